@@ -1,0 +1,32 @@
+#include "content/archive.h"
+#include "content/generators.h"
+
+const std::vector<ArchiveEntry>& archive_entries() {
+    static const std::vector<ArchiveEntry> entries = {
+        {0, 96000, nullptr, "first credits picture"},
+        {1, 96000, nullptr, "second credits picture"},
+        {2, 64000, make_tunnel_table, "tunnel table"},
+        {3, 196608, nullptr, "tunnel texture"},
+        {4, 288000, nullptr, "tall picture"},
+        {5, 96000, nullptr, "swirl picture"},
+        {6, 288000, nullptr, "lettering picture"},
+        {7, 192000, nullptr, "logo picture"},
+        {8, 49152, nullptr, "large light"},
+        {9, 96000, nullptr, "rendered 3D logo"},
+        {10, 96000, nullptr, "stone picture"},
+        {11, 64000, nullptr, "font sheet"},
+        {12, 768, nullptr, "font palette"},
+        {13, 768, nullptr, "plasma rotozoom palette 1"},
+        {14, 768, nullptr, "plasma rotozoom palette 2"},
+        {15, 64000, nullptr, "second 8-bit picture"},
+        {16, 768, nullptr, "palette of the second 8-bit picture"},
+        {17, 768, nullptr, "plasma rotozoom palette 3"},
+        {18, 595469, nullptr, "first 3D object"},
+        {19, 64000, nullptr, "first 8-bit picture"},
+        {20, 768, nullptr, "palette of the first 8-bit picture"},
+        {21, 221645, nullptr, "second 3D object"},
+    };
+    return entries;
+}
+
+SongMaker song_maker(int /*song*/) { return nullptr; }

@@ -1,0 +1,5 @@
+// One generator per archive file; each returns the file's exact bytes.
+#pragma once
+#include "content/archive.h"
+
+Bytes make_tunnel_table();          // file 2

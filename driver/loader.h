@@ -1,0 +1,14 @@
+// The data archive at the end of the show's data file.
+#pragma once
+#include "platform/types.h"
+
+constexpr int ARCHIVE_FILES = 22;
+
+// Reads archive file `filenumber` (0..21) into `filebuffer`.
+void loader(int filenumber, byte* filebuffer);
+void OverlayAllocateMem();
+void OverlayDeAllocateMem();
+
+// Where the data file lies (set by the host from --data or the search).
+void set_data_file_path(const char* path);
+const char* data_file_path();

@@ -1,0 +1,27 @@
+// Sound out of the virtual PC. A sound device (the GF1) registers itself as the
+// source; the host pulls stereo frames at its output rate. The timeline
+// interleaves the rendering with the timer interrupts at the exact frame
+// where each tick falls.
+#pragma once
+#include <cstdint>
+
+struct SoundSource {
+    virtual ~SoundSource() = default;
+    // Adds `frames` stereo frames (left, right interleaved, full scale +-1.0)
+    // at `rate` Hz to `out`.
+    virtual void render(float* out, int frames, int rate) = 0;
+};
+
+void sound_attach(SoundSource* source);   // nullptr detaches
+SoundSource* sound_source();
+
+// Output rate of the host's sound (48000 unless the host says otherwise).
+int sound_output_rate();
+void sound_set_output_rate(int rate);
+
+// Renders `frames` frames of 16-bit stereo into `out`, running the timer
+// interrupt at the frames where its ticks fall. Hosts call this: headless to
+// move the clock, the window from the audio callback.
+void sound_timeline_render(std::int16_t* out, int frames);
+// Output frames rendered so far.
+std::uint64_t sound_frames_rendered();
