@@ -1,0 +1,3 @@
+#include "effects/endscreen.h"
+
+void displayendansi() {}

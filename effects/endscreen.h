@@ -1,0 +1,3 @@
+// The text-mode end screen.
+#pragma once
+void displayendansi();
