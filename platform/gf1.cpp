@@ -37,6 +37,11 @@ void Gf1::power_on() {
     midi_control_ = 0;
 }
 
+void Gf1::set_installed_memory(dword bytes) {
+    std::lock_guard<std::mutex> g(lock_);
+    installed_ = std::min(bytes, GF1_MAX_MEMORY);
+}
+
 void Gf1::attach(word base) {
     detach();
     base_ = base;
@@ -294,10 +299,11 @@ std::unique_ptr<Gf1> card;  // kept for the whole run: the audio thread may hold
 bool installed = false;
 }  // namespace
 
-void gf1_install(word base) {
-    if (!card) card = std::make_unique<Gf1>();
+void gf1_install(word base, dword memory_bytes) {
+    if (!card) card = std::make_unique<Gf1>(memory_bytes);
     else {
         card->detach();
+        card->set_installed_memory(memory_bytes);
         card->power_on();
     }
     card->attach(base);

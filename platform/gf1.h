@@ -65,6 +65,7 @@ public:
 
     // Power-on state: memory cleared, every voice stopped, chip in reset.
     void power_on();
+    void set_installed_memory(dword bytes);
 
     // Inspection (tests, tools). Not for the show's code, which uses ports.
     byte memory_byte(dword address) const { return static_cast<byte>(memory_[address & (GF1_MAX_MEMORY - 1)]); }
@@ -103,6 +104,7 @@ private:
 
 // The card of the virtual PC: installs it at `base` (ports and sound source),
 // replacing an earlier installation; its memory and voices start at power-on.
-void gf1_install(word base);
+// A card may carry less than the full 1 MiB (256, 512 or 768 KiB).
+void gf1_install(word base, dword memory_bytes = GF1_MAX_MEMORY);
 void gf1_remove();
 Gf1* gf1_card();  // nullptr when none is installed
