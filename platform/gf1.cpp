@@ -297,6 +297,7 @@ void Gf1::render_voice(Gf1Voice& v, float* out, int frames, int rate) {
 namespace {
 std::unique_ptr<Gf1> card;  // kept for the whole run: the audio thread may hold it
 bool installed = false;
+word default_base = 0x220;
 }  // namespace
 
 void gf1_install(word base, dword memory_bytes) {
@@ -319,3 +320,6 @@ void gf1_remove() {
 }
 
 Gf1* gf1_card() { return installed ? card.get() : nullptr; }
+
+void gf1_set_default_base(word base) { default_base = base; }
+word gf1_default_base() { return default_base; }

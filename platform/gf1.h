@@ -107,4 +107,7 @@ private:
 // A card may carry less than the full 1 MiB (256, 512 or 768 KiB).
 void gf1_install(word base, dword memory_bytes = GF1_MAX_MEMORY);
 void gf1_remove();
+// Where the virtual PC's card sits after machine_reset (0x220 unless set).
+void gf1_set_default_base(word base);
+word gf1_default_base();
 Gf1* gf1_card();  // nullptr when none is installed

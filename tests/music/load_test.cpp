@@ -43,7 +43,7 @@ TEST_F(LoadTest, CompactsTheOrderListKeepingEntriesAfterAnEndMarker) {
 TEST_F(LoadTest, CountsEnabledChannelsAndPicksTheOutputRate) {
     struct Case { std::vector<int> settings; dword channels, rate; byte voices_register; };
     std::vector<int> sixteen = {0, 8, 1, 9, 2, 10, 3, 11, 4, 12, 5, 13, 6, 14, 7, 15};
-    std::vector<int> mixed = {0, 255, 1, 16, 2, 128, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13};
+    std::vector<int> mixed = {0, 255, 1, 16, 2, 128, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
     const std::vector<Case> cases = {
         {sixteen, 16, 38587, 0xCF},
         {mixed, 13, 44100, 0xCD},
@@ -200,8 +200,8 @@ TEST_F(LoadTest, DoublingHalvesDataLoopsAndRateTogether) {
     big.loop_begin = 10140;
     big.loop_end = 20000;
     Instrument filler;
-    filler.data = Bytes(250000, 0x80);
-    m.instruments = {big, filler};
+    filler.data = Bytes(62500, 0x80);
+    m.instruments = {big, filler, filler, filler, filler};
     ASSERT_EQ(start(m), -1);
     // 270000 bytes on a 256 KiB card: the first halving (big, 10000) makes it fit.
     EXPECT_EQ(SP_REDUCTION[0], 1);
