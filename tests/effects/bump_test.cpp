@@ -37,7 +37,9 @@ TEST(Bump, LeavesTheLastTwoColumnsAndRows) {
         routine(f.source.data(), f.dest.data(), 160, 50, 120);
         for (int y = 0; y < 100; ++y)
             for (int x = 0; x < 320; ++x) {
-                if (!written(x, y)) ASSERT_EQ(pixel_at(f.dest.data(), x, y), (Rgb{77, 77, 77})) << x << "," << y;
+                if (!written(x, y)) {
+                    ASSERT_EQ(pixel_at(f.dest.data(), x, y), (Rgb{77, 77, 77})) << x << "," << y;
+                }
             }
     }
 }
@@ -49,7 +51,9 @@ TEST(Bump, BumpaGivesBlackWhereRedIsZero) {
     bumpa(f.source.data(), f.dest.data(), 160, 50, 120);
     for (int y = 0; y < 98; ++y)
         for (int x = 0; x < 318; ++x) {
-            if (!(x == 158 && y == 49)) ASSERT_EQ(pixel_at(f.dest.data(), x, y), (Rgb{0, 0, 0})) << x << "," << y;
+            if (!(x == 158 && y == 49)) {
+                ASSERT_EQ(pixel_at(f.dest.data(), x, y), (Rgb{0, 0, 0})) << x << "," << y;
+            }
         }
     // The one lit pixel: slopes are zero there, L = 225.
     EXPECT_EQ(pixel_at(f.dest.data(), 158, 49), (Rgb{225, 255, 255}));
