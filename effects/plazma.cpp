@@ -5,6 +5,8 @@
 // c = 256 - x and r = 256 - y, so the patterns run from the bottom right.
 #include "effects/plazma.h"
 
+#include <cstring>
+
 #include "effects/tables.h"
 
 dword plazmaphase = 178;
@@ -108,10 +110,7 @@ void plazmabug4(byte* destination) {
         const dword c = 256 - x;
         row0[x] = keep(static_cast<byte>(w(c + 1) + w(c + p + 1) + (c & 255)));
     }
-    for (int y = 1; y < 256; ++y) {
-        byte* o = destination + 256 * y;
-        for (int x = 0; x < 256; ++x) o[x] = row0[x];
-    }
+    for (int y = 1; y < 256; ++y) std::memcpy(destination + 256 * y, row0, 256);
 }
 
 void plazmabug5(byte* destination) {
@@ -124,8 +123,5 @@ void plazmabug5(byte* destination) {
         const byte sum = static_cast<byte>(w(c + 1) + w(c + p + 1));
         row0[x] = keep(static_cast<byte>((sum ^ ((c + p) & 255)) + (c & 255)));
     }
-    for (int y = 1; y < 256; ++y) {
-        byte* o = destination + 256 * y;
-        for (int x = 0; x < 256; ++x) o[x] = row0[x];
-    }
+    for (int y = 1; y < 256; ++y) std::memcpy(destination + 256 * y, row0, 256);
 }
