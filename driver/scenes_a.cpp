@@ -129,7 +129,7 @@ void scene1() {
 void scene2() {
     scene_started(2);
     fill_colour(pic1, PICTURE_SIZE / 3, 40, 82, 119);
-    loader(0, pic1 + B);
+    loader(0, pic1 + B, PICTURE_SIZE - B);
     motionblur = 0;
     x = 2.0f;
     z = 0.02f;
@@ -148,7 +148,7 @@ void scene3() {
 void scene4() {
     scene_started(4);
     fill_colour(pic1, PICTURE_SIZE / 3, 190, 119, 142);
-    loader(1, pic1 + B);
+    loader(1, pic1 + B, PICTURE_SIZE - B);
     x = 2.0f;
     z = 0.02f;
     oldpos = position;
@@ -157,7 +157,7 @@ void scene4() {
 
 void scene5() {
     scene_started(5);
-    loader(3, pic3);
+    loader(3, pic3, PICTURE_SIZE);
     texture = pic3;
     vmem = pic1;
     motionblur = 1;
@@ -230,7 +230,7 @@ void scene14() {
     scene_started(14);
     std::memset(pic3, 0, 196608);
     motionblur = 0;
-    loader(4, pic1);
+    loader(4, pic1, PICTURE_SIZE);
     x = 2.0f;
     z = 0.02f;
     oldpos = position;

@@ -9,7 +9,6 @@
 sdword pregen[2 * SCREEN_PIXELS];
 sdword pregen2[2 * SCREEN_PIXELS];
 sdword pregen3[2 * SCREEN_PIXELS];
-byte angrad[ANGRAD_SIZE];
 
 namespace {
 

@@ -15,10 +15,9 @@ extern sdword pregen[2 * SCREEN_PIXELS];    // lens, later the zoom table
 extern sdword pregen2[2 * SCREEN_PIXELS];   // stronger lens (drifts under hullam5)
 extern sdword pregen3[2 * SCREEN_PIXELS];   // swirl
 
-// Tunnel angle/depth table: per pixel the angle byte, then the depth byte.
-// Archive file 2 fills the first 64,000 bytes.
-constexpr dword ANGRAD_SIZE = 128000;
-extern byte angrad[ANGRAD_SIZE];
+// Tunnel angle/depth table (per pixel the angle byte, then the depth
+// byte), filled from the archive.
+#include "effects/angrad.h"
 
 void pregeneralo();    // swirl into pregen3
 void pregeneralo2();   // lens into pregen
