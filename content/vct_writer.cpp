@@ -22,9 +22,8 @@ void put_map(Bytes& out, const Bytes& map) {
 }  // namespace
 
 Bytes write_vct(const VctObject& o) {
-    Bytes out;
     const char magic[] = "3d vector format";
-    out.insert(out.end(), magic, magic + 16);
+    Bytes out(magic, magic + 16);
     put16(out, 1);
     put16(out, 320);
     put16(out, 100);

@@ -229,8 +229,7 @@ const char* install_VCT(const byte* file, dword size, sdword divisor) {
 namespace {
 
 // The length of archive file n as the directory at the data file's end gives
-// it; 0 when the file or its directory cannot be read (the loader then
-// reports the missing file itself).
+// it (the loader has already checked that directory entry).
 dword archive_file_length(word number) {
     std::FILE* f = std::fopen(data_file_path(), "rb");
     if (!f) return 0;
@@ -246,16 +245,12 @@ dword archive_file_length(word number) {
 }
 
 void load_object(word number, sdword divisor) {
-    const dword size = archive_file_length(number);
-    if (size > VCT_BUFFER_SIZE) {
-        con_printf("Object file %u refused: %u bytes, more than the %u-byte read buffer\n",
-                   static_cast<unsigned>(number), size, VCT_BUFFER_SIZE);
-        dos_exit(1);
-    }
     byte* buffer = static_cast<byte*>(show_alloc(VCT_BUFFER_SIZE));
     if (!buffer) ExitProcess2();
     std::memset(buffer, 0, VCT_BUFFER_SIZE);
-    loader(number, buffer);
+    // The loader refuses a file larger than the buffer.
+    loader(number, buffer, VCT_BUFFER_SIZE);
+    const dword size = archive_file_length(number);
     const char* refused = install_VCT(buffer, size, divisor);
     show_free(buffer);
     if (refused) {
