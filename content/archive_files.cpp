@@ -21,10 +21,10 @@ const std::vector<ArchiveEntry>& archive_entries() {
         {15, 64000, nullptr, "second 8-bit picture"},
         {16, 768, nullptr, "palette of the second 8-bit picture"},
         {17, 768, nullptr, "plasma rotozoom palette 3"},
-        {18, 595469, nullptr, "first 3D object"},
+        {18, 595469, make_object1, "first 3D object"},
         {19, 64000, nullptr, "first 8-bit picture"},
         {20, 768, nullptr, "palette of the first 8-bit picture"},
-        {21, 221645, nullptr, "second 3D object"},
+        {21, 221645, make_object2, "second 3D object"},
     };
     return entries;
 }

@@ -3,3 +3,5 @@
 #include "content/archive.h"
 
 Bytes make_tunnel_table();          // file 2
+Bytes make_object1();               // file 18
+Bytes make_object2();               // file 21
