@@ -135,3 +135,13 @@ Mask text_coverage(const TextStyle& style, const std::string& text, int w, int h
     draw_text_centred(big, big_style, text, cx * over, cy * over);
     return downsample(big, over);
 }
+
+TextStyle fit_width(TextStyle style, const std::string& text, float width) {
+    for (int i = 0; i < 3; ++i) {  // hinting and kerning make the width not quite linear
+        const TextExtent e = measure_text(style, text);
+        const float scale = width / std::max(1.0f, e.right - e.left);
+        style.size_x *= scale;
+        style.tracking *= scale;
+    }
+    return style;
+}

@@ -44,3 +44,6 @@ Mask downsample(const Mask& m, int factor);
 // Coverage of a text line drawn supersampled (factor over) into a w x h mask,
 // centred on (cx, cy); the style's sizes are in pixels of the result.
 Mask text_coverage(const TextStyle& style, const std::string& text, int w, int h, float cx, float cy, int over = 4);
+
+// The style with its horizontal size (and tracking) scaled so that the text's ink is `width` wide.
+TextStyle fit_width(TextStyle style, const std::string& text, float width);
