@@ -3,6 +3,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <fstream>
@@ -133,4 +134,19 @@ TEST(Startup, AllocationFailure) {
     }
 }
 
+}  // namespace
+
+namespace {
+TEST(Startup, WindowWithoutADisplaySaysSo) {
+    const std::string cmd = "cd '" VORN_BUILD_DIR "' && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ./vorn --mode 0 2>&1 >/dev/null";
+    FILE* p = popen(cmd.c_str(), "r");
+    char buf[512] = {0};
+    const std::size_t n = std::fread(buf, 1, sizeof buf - 1, p);
+    buf[n] = 0;
+    const int status = pclose(p);
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    const std::string err(buf);
+    EXPECT_NE(err.find("--headless"), std::string::npos) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+}
 }  // namespace
