@@ -3,6 +3,7 @@
 // stops a scene that runs far past its end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -214,4 +215,28 @@ TEST_F(SceneTest, PlasmasAndCirclingPictures) {
     EXPECT_EQ(motionblur, 1);
     EXPECT_EQ(wan, static_cast<sdword>(std::cos(static_cast<double>(x)) * 80));
     EXPECT_EQ(wan2, static_cast<sdword>(std::sin(static_cast<double>(x)) * 80));
+}
+
+// The waving and circling scenes displace the window of pic1 by up to
+// (rows, columns) = (40, 70) through the lens and (80, 80) through the
+// swirl; every read must stay inside the 288,000-byte picture.
+TEST(DisplacedWindows, StayInsideThePicture) {
+    struct Case { const sdword* table; void (*build)(); int rows, cols; const char* scenes; };
+    const Case cases[] = {
+        {pregen, pregeneralo2, 40, 70, "2 and 4"},
+        {pregen3, pregeneralo, 80, 80, "14 and 15"},
+    };
+    for (const Case& c : cases) {
+        c.build();
+        long lowest = 0, highest = 0;
+        for (int i = 0; i < SCREEN_PIXELS; ++i) {
+            const long offset = 320L * c.table[2 * i + 1] + c.table[2 * i];
+            lowest = std::min(lowest, offset);
+            highest = std::max(highest, offset);
+        }
+        const long first = static_cast<long>(B) - c.rows * 960L - c.cols * 3L + lowest;
+        const long last = static_cast<long>(B) + c.rows * 960L + c.cols * 3L + highest + 2;
+        EXPECT_GE(first, 0) << "scenes " << c.scenes;
+        EXPECT_LT(last, static_cast<long>(PICTURE_SIZE)) << "scenes " << c.scenes;
+    }
 }
