@@ -21,10 +21,10 @@ const std::vector<ArchiveEntry>& archive_entries() {
         {15, 64000, make_landscape_picture, "second 8-bit picture"},
         {16, 768, make_landscape_palette, "palette of the second 8-bit picture"},
         {17, 768, make_plasma_palette_3, "plasma rotozoom palette 3"},
-        {18, 595469, nullptr, "first 3D object"},
+        {18, 595469, make_object1, "first 3D object"},
         {19, 64000, make_spheres_picture, "first 8-bit picture"},
         {20, 768, make_spheres_palette, "palette of the first 8-bit picture"},
-        {21, 221645, nullptr, "second 3D object"},
+        {21, 221645, make_object2, "second 3D object"},
     };
     return entries;
 }

@@ -3,6 +3,8 @@
 #include "content/archive.h"
 
 Bytes make_tunnel_table();          // file 2
+Bytes make_object1();               // file 18
+Bytes make_object2();               // file 21
 
 // Pictures, palettes and texts (content/pic_*.cpp, font_sheet.cpp, palettes_plasma.cpp).
 Bytes make_credits_picture_1();     // file 0: 320 x 100 RGB on (40, 82, 119)

@@ -4,8 +4,9 @@
 
 constexpr int ARCHIVE_FILES = 22;
 
-// Reads archive file `filenumber` (0..21) into `filebuffer`.
-void loader(int filenumber, byte* filebuffer);
+// Reads archive file `filenumber` (0..21) into `filebuffer`, which holds
+// `capacity` bytes.
+void loader(int filenumber, byte* filebuffer, dword capacity);
 void OverlayAllocateMem();
 void OverlayDeAllocateMem();
 

@@ -1,3 +1,5 @@
 #include "effects/endscreen.h"
 
-void displayendansi() {}
+#include "platform/physmem.h"
+
+void displayendansi() { phys_write(PHYS_TEXT_SCREEN, ACiDDRAW_IMAGE, ENDSCREEN_SIZE); }

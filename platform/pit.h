@@ -10,6 +10,6 @@ void pit_reset();
 std::uint32_t pit_divisor();
 // Number of INT 08h calls delivered so far.
 std::uint64_t pit_ticks_delivered();
-// Runs the INT 08h handler once, unless interrupts are disabled; then the
-// tick is delivered as soon as they are enabled again.
+// Runs the INT 08h handler once; while another thread has interrupts
+// disabled it waits for them to be enabled again.
 void pit_deliver_tick();

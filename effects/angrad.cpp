@@ -1,0 +1,2 @@
+#include "effects/angrad.h"
+byte angrad[128000];

@@ -1,0 +1,101 @@
+#include "platform/host_headless.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "platform/keyboard.h"
+#include "platform/machine.h"
+#include "platform/png.h"
+#include "platform/sound.h"
+#include "platform/vga.h"
+
+std::uint64_t retrace_sample(std::uint64_t number, int rate) {
+    // 70.086 Hz = 70086 / 1000 Hz; rounded to the nearest frame, halves up.
+    const unsigned __int128 num = static_cast<unsigned __int128>(number) * static_cast<unsigned>(rate) * 1000u * 2u + 70086u;
+    return static_cast<std::uint64_t>(num / (2u * 70086u));
+}
+
+HeadlessHost::HeadlessHost(const Options& options) : options_(options) {
+    progress_ = isatty(2) && options.contact_sheet.empty();
+}
+
+HeadlessHost::~HeadlessHost() { wav_.close(); }
+
+bool HeadlessHost::start(std::string* error) {
+    if (options_.record_dir.empty()) return true;
+    mkdir(options_.record_dir.c_str(), 0777);
+    struct stat st {};
+    if (stat(options_.record_dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        *error = "cannot create the directory " + options_.record_dir;
+        return false;
+    }
+    if (!wav_.open(options_.record_dir + "/audio.wav", sound_output_rate())) {
+        *error = "cannot write " + options_.record_dir + "/audio.wav";
+        return false;
+    }
+    recording_ = true;
+    return true;
+}
+
+bool HeadlessHost::finish(std::string* error) {
+    wait_next_retrace();  // the screen the show ended on
+    if (progress_) progress(true);
+    if (recording_ && !wav_.close()) write_failed_ = true;
+    if (write_failed_) {
+        *error = "could not write all of the recording to " + options_.record_dir;
+        return false;
+    }
+    return true;
+}
+
+void HeadlessHost::wait_for_retrace(std::uint64_t number) {
+    const int rate = sound_output_rate();
+    const std::uint64_t target = retrace_sample(number, rate);
+    std::uint64_t done = sound_frames_rendered();
+    while (done < target) {
+        const int n = static_cast<int>(std::min<std::uint64_t>(target - done, 8192));
+        audio_.resize(static_cast<std::size_t>(2 * n));
+        sound_timeline_render(audio_.data(), n);
+        if (recording_) wav_.write(audio_.data(), n);
+        done += static_cast<std::uint64_t>(n);
+    }
+}
+
+void HeadlessHost::show_frame(const std::uint8_t* rgb, std::uint64_t number) {
+    if (on_frame) on_frame(rgb, number);
+    if (recording_) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/frame-%06llu.png", static_cast<unsigned long long>(number));
+        if (!write_png(options_.record_dir + name, rgb, SCREEN_WIDTH, SCREEN_HEIGHT, true)) write_failed_ = true;
+        ++frames_written_;
+    }
+    if (progress_ && number % 35 == 0) progress(false);
+}
+
+void HeadlessHost::poll_input() {
+    const std::uint64_t now = retraces_passed();
+    while (next_key_ < options_.keys.size() && options_.keys[next_key_].retrace < now)
+        keyboard_push(options_.keys[next_key_++].key);
+}
+
+bool HeadlessHost::input_possible() const { return next_key_ < options_.keys.size(); }
+
+void HeadlessHost::scene_started(int number, const char* position) {
+    scene_ = number;
+    position_ = position;
+    if (options_.trace) {
+        if (progress_) std::fprintf(stderr, "\r\033[K");
+        std::fprintf(stderr, "scene %d retrace %llu %s\n", number, static_cast<unsigned long long>(retraces_passed()), position);
+    }
+    if (on_scene) on_scene(number, retraces_passed());
+}
+
+void HeadlessHost::progress(bool final_line) {
+    if (position_probe) position_ = position_probe();
+    std::fprintf(stderr, "\r\033[Kscene %d  %s  retrace %llu  frames written %llu%s", scene_, position_.c_str(),
+                 static_cast<unsigned long long>(retraces_passed()), static_cast<unsigned long long>(frames_written_),
+                 final_line ? "\n" : "");
+    std::fflush(stderr);
+}

@@ -1,0 +1,53 @@
+// The headless host: a virtual clock that moves only while the show waits,
+// keys pressed at given retraces, and optional recording of every frame
+// (PNG) and the sound (WAV).
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/host.h"
+#include "platform/options.h"
+#include "platform/wav.h"
+
+class HeadlessHost : public Host {
+public:
+    explicit HeadlessHost(const Options& options);
+    ~HeadlessHost() override;
+
+    bool start(std::string* error);   // opens the recording
+    bool finish(std::string* error);  // one last retrace (the final screen), closes files
+
+    void wait_for_retrace(std::uint64_t number) override;
+    void show_frame(const std::uint8_t* rgb, std::uint64_t number) override;
+    void poll_input() override;
+    bool input_possible() const override;
+    void scene_started(int number, const char* position) override;
+
+    // Called with every frame shown (for the contact sheet).
+    std::function<void(const std::uint8_t*, std::uint64_t)> on_frame;
+    // Called at every scene start.
+    std::function<void(int, std::uint64_t)> on_scene;
+    // The song position now, for the progress line.
+    std::function<std::string()> position_probe;
+
+    std::uint64_t frames_written() const { return frames_written_; }
+
+private:
+    void progress(bool final_line);
+
+    Options options_;
+    std::size_t next_key_ = 0;
+    WavWriter wav_;
+    bool recording_ = false;
+    bool progress_ = false;
+    bool write_failed_ = false;
+    std::uint64_t frames_written_ = 0;
+    int scene_ = 0;
+    std::string position_;
+    std::vector<std::int16_t> audio_;
+};
+
+// Output frame at which retrace `number` falls: round(number x rate / 70.086).
+std::uint64_t retrace_sample(std::uint64_t number, int rate);

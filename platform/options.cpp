@@ -1,0 +1,150 @@
+#include "platform/options.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+
+#include "platform/keyboard.h"
+
+namespace {
+
+bool parse_number(const std::string& s, long long* out) {
+    if (s.empty() || s.size() > 12) return false;
+    for (char c : s)
+        if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+    *out = std::strtoll(s.c_str(), nullptr, 10);
+    return true;
+}
+
+// Scan codes of the letters and digits on a US keyboard.
+word letter_key(char c) {
+    static const char* rows[] = {"1234567890", "qwertyuiop", "asdfghjkl", "zxcvbnm"};
+    static const int first[] = {0x02, 0x10, 0x1E, 0x2C};
+    const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (int r = 0; r < 4; ++r)
+        for (int i = 0; rows[r][i]; ++i)
+            if (rows[r][i] == lower) return static_cast<word>((first[r] + i) << 8 | static_cast<unsigned char>(c));
+    return static_cast<word>(static_cast<unsigned char>(c));
+}
+
+}  // namespace
+
+word key_by_name(const std::string& raw) {
+    std::string name = raw;
+    if (name.size() == 1) return letter_key(name[0]);
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (name == "esc" || name == "escape") return KEY_ESC;
+    if (name == "enter" || name == "return") return KEY_ENTER;
+    if (name == "up") return KEY_UP;
+    if (name == "down") return KEY_DOWN;
+    if (name == "left") return 0x4B00;
+    if (name == "right") return 0x4D00;
+    if (name == "space") return 0x3920;
+    if (name == "tab") return 0x0F09;
+    if (name == "backspace") return 0x0E08;
+    if (name.size() >= 2 && name[0] == 'f') {
+        long long f;
+        if (parse_number(name.substr(1), &f) && f >= 1 && f <= 10) return static_cast<word>((0x3B + f - 1) << 8);
+    }
+    return 0;
+}
+
+bool parse_options(int argc, char** argv, Options* o, std::string* error) {
+    auto value = [&](int& i, const std::string& flag, std::string* out) {
+        if (i + 1 >= argc) {
+            *error = flag + " needs a value";
+            return false;
+        }
+        *out = argv[++i];
+        return true;
+    };
+    std::vector<ScheduledKey> listed;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        std::string v;
+        long long num;
+        if (a == "--headless") o->headless = true;
+        else if (a == "--fullscreen") o->fullscreen = true;
+        else if (a == "--trace") o->trace = true;
+        else if (a == "--help" || a == "-h") o->help = true;
+        else if (a == "--version") o->version = true;
+        else if (a == "--mode") {
+            if (!value(i, a, &v)) return false;
+            if (!parse_number(v, &num) || num > 6) {
+                *error = "--mode takes a menu line from 0 to 6, not '" + v + "'";
+                return false;
+            }
+            o->mode = static_cast<int>(num);
+        } else if (a == "--frames") {
+            if (!value(i, a, &v)) return false;
+            if (!parse_number(v, &num)) {
+                *error = "--frames takes a retrace number, not '" + v + "'";
+                return false;
+            }
+            o->frames = num;
+        } else if (a == "--record") {
+            if (!value(i, a, &o->record_dir)) return false;
+        } else if (a == "--data") {
+            if (!value(i, a, &o->data_file)) return false;
+        } else if (a == "--contact-sheet") {
+            if (!value(i, a, &o->contact_sheet)) return false;
+        } else if (a == "--keys") {
+            if (!value(i, a, &v)) return false;
+            std::size_t start = 0;
+            while (start <= v.size()) {
+                const std::size_t comma = v.find(',', start);
+                const std::string item = v.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+                const std::size_t colon = item.find(':');
+                long long at;
+                word key = 0;
+                if (colon == std::string::npos || !parse_number(item.substr(0, colon), &at) ||
+                    (key = key_by_name(item.substr(colon + 1))) == 0) {
+                    *error = "--keys takes RETRACE:KEY,... (keys: esc, enter, up, down, left, right, space, tab, f1-f10 or one character), not '" + item + "'";
+                    return false;
+                }
+                listed.push_back({static_cast<std::uint64_t>(at), key});
+                if (comma == std::string::npos) break;
+                start = comma + 1;
+            }
+        } else {
+            *error = "unknown option '" + a + "' (try --help)";
+            return false;
+        }
+    }
+    // The menu's answer comes first: Down once a retrace, then Enter.
+    if (o->mode >= 0) {
+        for (int d = 0; d < o->mode; ++d) o->keys.push_back({static_cast<std::uint64_t>(1 + d), KEY_DOWN});
+        o->keys.push_back({static_cast<std::uint64_t>(1 + o->mode), KEY_ENTER});
+    }
+    o->keys.insert(o->keys.end(), listed.begin(), listed.end());
+    if (o->frames >= 0) o->keys.push_back({static_cast<std::uint64_t>(o->frames), KEY_ESC});
+    std::stable_sort(o->keys.begin(), o->keys.end(),
+                     [](const ScheduledKey& a, const ScheduledKey& b) { return a.retrace < b.retrace; });
+    if (!o->contact_sheet.empty()) o->headless = true;
+    if (!o->record_dir.empty() && !o->headless) {
+        *error = "--record needs --headless";
+        return false;
+    }
+    return true;
+}
+
+std::string usage_text(const char* program) {
+    return std::string("usage: ") + program +
+           " [options]\n"
+           "Plays VORN, a real-time audiovisual show by KELVO, in a window with sound.\n"
+           "\n"
+           "  --mode N            answer the mode menu with line N (0-6); the menu is still shown\n"
+           "  --fullscreen        start in fullscreen (Alt+Enter or F11 toggles)\n"
+           "  --headless          no window and no sound device: run on a virtual clock, as fast\n"
+           "                      as the machine allows, with the same result every time\n"
+           "  --record DIR        with --headless: write DIR/frame-NNNNNN.png at every retrace\n"
+           "                      (70.086 a second) and the sound to DIR/audio.wav\n"
+           "  --frames N          press Esc at retrace N\n"
+           "  --keys LIST         press keys at retraces, e.g. 40:down,41:enter,9000:esc\n"
+           "  --data FILE         the data file (default: VORN.EXE in the current directory,\n"
+           "                      then beside the program)\n"
+           "  --trace             print 'scene N retrace R order O row W' as each scene starts\n"
+           "  --contact-sheet F   run headless and write F.png: a frame from the middle of\n"
+           "                      every scene, labelled with its number\n"
+           "  --help, --version\n";
+}

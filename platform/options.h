@@ -1,0 +1,32 @@
+// The command line of the show.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+#include "platform/types.h"
+
+struct ScheduledKey {
+    std::uint64_t retrace;
+    word key;
+};
+
+struct Options {
+    bool headless = false;
+    bool fullscreen = false;
+    bool trace = false;
+    bool help = false;
+    bool version = false;
+    int mode = -1;              // answer of the mode menu, -1: ask the viewer
+    long long frames = -1;      // Esc at this retrace, -1: never
+    std::string record_dir;
+    std::string data_file;
+    std::string contact_sheet;
+    std::vector<ScheduledKey> keys;  // in the order they are pressed
+};
+
+// Parses argv; on error returns false with a message for the user.
+bool parse_options(int argc, char** argv, Options* options, std::string* error);
+std::string usage_text(const char* program);
+// Parses a key name ("esc", "enter", "up", "down", "left", "right", "space",
+// "f1".."f10", or a single character). Returns 0 for an unknown name.
+word key_by_name(const std::string& name);

@@ -1,0 +1,11 @@
+// Runs the show on the host the options ask for.
+#pragma once
+#include <string>
+#include "platform/options.h"
+
+struct ShowEntry {
+    void (*main)();                 // the show, from start-up to shutdown
+    std::string (*position)();      // "order O row W" as last read
+};
+
+int run_show(const Options& options, const ShowEntry& show);

@@ -1,0 +1,58 @@
+// The sound timeline: output frames and timer ticks on one exact clock.
+// Time is counted in units of 1 / (PIT_HZ x rate) seconds: each output frame
+// is PIT_HZ units, each timer period divisor x rate units, so a tick falls
+// on the first frame at or after its instant, with no drift.
+#include "platform/sound.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <vector>
+
+#include "platform/machine.h"
+#include "platform/pit.h"
+
+namespace {
+
+std::atomic<SoundSource*> source{nullptr};
+std::atomic<int> output_rate{48000};
+std::uint64_t units_since_tick = 0;
+std::atomic<std::uint64_t> frames_rendered{0};
+std::vector<float> mix;
+
+}  // namespace
+
+void sound_attach(SoundSource* s) { source.store(s); }
+SoundSource* sound_source() { return source.load(); }
+int sound_output_rate() { return output_rate.load(); }
+void sound_set_output_rate(int rate) { output_rate.store(rate); }
+std::uint64_t sound_frames_rendered() { return frames_rendered.load(); }
+
+void sound_timeline_reset() {
+    units_since_tick = 0;
+    frames_rendered.store(0);
+}
+
+void sound_timeline_render(std::int16_t* out, int frames) {
+    const std::uint64_t rate = static_cast<std::uint64_t>(output_rate.load());
+    while (frames > 0) {
+        const std::uint64_t period = static_cast<std::uint64_t>(pit_divisor()) * rate;
+        if (units_since_tick >= period) {
+            units_since_tick -= period;
+            pit_deliver_tick();
+            continue;
+        }
+        const std::uint64_t to_tick = (period - units_since_tick + PIT_HZ - 1) / PIT_HZ;
+        const int n = static_cast<int>(std::min<std::uint64_t>({to_tick, static_cast<std::uint64_t>(frames), 4096}));
+        mix.assign(static_cast<std::size_t>(2 * n), 0.0f);
+        if (SoundSource* s = source.load()) s->render(mix.data(), n, static_cast<int>(rate));
+        for (int i = 0; i < 2 * n; ++i) {
+            const float v = std::clamp(mix[i], -1.0f, 1.0f);
+            out[i] = static_cast<std::int16_t>(std::lrint(v * 32767.0f));
+        }
+        out += 2 * n;
+        frames -= n;
+        units_since_tick += static_cast<std::uint64_t>(n) * PIT_HZ;
+        frames_rendered += static_cast<std::uint64_t>(n);
+    }
+}
