@@ -51,10 +51,14 @@ Bytes make_font_sheet() {
             Mask hard(cov.w, cov.h);
             for (std::size_t k = 0; k < cov.v.size(); ++k) hard.v[k] = cov.v[k] >= 0.5f ? 1.0f : 0.0f;
             Mask depth = distance_field(hard, false);
+            // The bevel runs from the edge to the glyph's thickest point, so small signs get bright cores too.
+            float deepest = 1.0f;
+            for (float d : depth.v) deepest = std::max(deepest, d);
+            const float bevel_depth = std::min(2.5f, deepest - 0.5f);
             for (int r = 0; r < glyph_rows; ++r) {
                 for (int x = 0; x < width; ++x) {
                     if (hard.at(x, r) < 0.5f) continue;
-                    const float bevel = std::min(1.0f, (depth.at(x, r) - 0.5f) / 2.0f);
+                    const float bevel = std::min(1.0f, (depth.at(x, r) - 0.5f) / bevel_depth);
                     const float light = 1.0f - static_cast<float>(r) / glyph_rows;  // brighter at the top
                     const float shade = clamp01(0.2f + 0.5f * bevel + 0.45f * light * bevel);
                     const int value = 150 + static_cast<int>(std::lround(105.0f * shade));

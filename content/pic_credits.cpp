@@ -46,7 +46,9 @@ Bytes render(const Credits& c) {
         for (int y = 0; y < H; ++y)
             for (int x = 0; x < W; ++x) {
                 Rgb& p = img.at(x, y);
-                const float s = shadow.get(x - 4, y - 3) * 0.85f;
+                // The shadow thins out before the picture's edge, where the show's margins begin.
+                const float border = static_cast<float>(std::min(std::min(x, W - 1 - x), std::min(y, H - 1 - y)));
+                const float s = shadow.get(x - 4, y - 3) * 0.85f * clamp01((border - 1.0f) / 5.0f);
                 if (s > 0.004f) blend(p, shade, s);
                 if (ring.at(x, y) > 0) blend(p, c.outline, ring.at(x, y));
                 const float f = cov.at(x, y);

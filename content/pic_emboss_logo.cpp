@@ -40,7 +40,10 @@ Bytes make_emboss_logo() {
             col.b = 15 + 60 * diffuse + 120 * spec;
             screen.at(x, y) = col * clamp01(c);
         }
-    Image img = fold_rows(screen);
-    // Keep the background exactly black: only pixels the letters reach carry colour.
-    return to_rgb_bytes(img);
+    Bytes out = to_rgb_bytes(fold_rows(screen));
+    // Where the relief is 0 the show gives no light: keep such pixels (the faint edge of
+    // the anti-aliasing) exactly black with the background.
+    for (std::size_t i = 0; i < out.size(); i += 3)
+        if (out[i] == 0) out[i + 1] = out[i + 2] = 0;
+    return out;
 }

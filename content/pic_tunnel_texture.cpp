@@ -70,12 +70,13 @@ Bytes make_tunnel_texture() {
             // Alternate panels: brushed along, brushed across, or chequer plate.
             float detail;
             if (id % 3 == 0)
-                detail = fbm(x * 0.5f, y * 0.03125f, 3, 3, 8) * 0.08f;
+                detail = fbm(x * 0.5f, y * 0.03125f, 3, 3, 8) * 0.14f;
             else if (id % 3 == 1)
-                detail = fbm(x * 0.03125f, y * 0.5f, 4, 3, 8) * 0.08f;
+                detail = fbm(x * 0.03125f, y * 0.5f, 4, 3, 8) * 0.14f;
             else
-                detail = 0.06f * smoothstepf(0.55f, 0.8f, std::fabs(std::sin((px + py) * 0.39f) * std::sin((px - py) * 0.39f)));
-            height.at(x, y) = 0.12f + 0.55f * smoothstepf(2.0f, 6.0f, edge) + detail;
+                detail = 0.12f * smoothstepf(0.55f, 0.8f, std::fabs(std::sin((px + py) * 0.39f) * std::sin((px - py) * 0.39f)));
+            const float raised = 0.3f + 0.5f * hash01(x / panel, y / panel, 5);  // panels at different heights
+            height.at(x, y) = 0.05f + raised * smoothstepf(2.0f, 7.0f, edge) + detail;
         }
     // Rivets along the panel edges.
     for (int py = 0; py < S; py += panel)
@@ -122,7 +123,7 @@ Bytes make_tunnel_texture() {
             const float grime = fbm(x * 0.03125f, y * 0.03125f, 9, 4, 8);
             const float trace = std::max(traces.at(x, y), pads.at(x, y));
             // Brass: red follows the relief, green and blue the light on it.
-            const float r = 35 + 175 * h + 25 * (light - 0.5f);
+            const float r = 30 + 190 * h + 20 * (light - 0.5f);
             float g = r * (0.38f + 0.42f * light) + 22 * grime;
             float b = r * (0.16f + 0.30f * light) + 12 * grime;
             g += 110 * glow.at(x, y) + 70 * trace;
