@@ -527,7 +527,7 @@ struct Compiler {
                 if (e < best_err - 1e-9) { best_err = e; best = c2; }
             }
             in.c2spd = best;
-            if (best_err > 8.0)
+            if (best_err > 10.0)
                 out.warnings.push_back(in.name + ": notes up to " + std::to_string(best_err) + " cents off in the show's player");
         }
     }

@@ -181,6 +181,7 @@ void dc_block(std::vector<double>& x, double sr, double hz = 15.0) {
 }
 
 Sample finish(std::vector<double> x, double sr, int base_midi, bool oneshot = true) {
+    fade_in_head(x, sr, 0.4);  // every sample starts from silence: no click at the start
     if (oneshot) fade_out_tail(x, sr, 6.0);
     Sample s;
     s.pcm.assign(x.begin(), x.end());
