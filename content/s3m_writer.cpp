@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-namespace s3m {
+namespace s3mfile {
 
 namespace {
 
@@ -153,4 +153,4 @@ std::vector<std::uint8_t> write(const Module& m) {
     return b;
 }
 
-}  // namespace s3m
+}  // namespace s3mfile

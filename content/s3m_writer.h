@@ -1,5 +1,5 @@
 // S3M writer: turns a module held in plain tables into the bytes of a
-// Scream Tracker 3 module that the show's player (spec Part 3.1) and common
+// Scream Tracker 3 module that the show's player and common
 // tracker players read alike.
 #pragma once
 #include <array>
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace s3m {
+namespace s3mfile {
 
 constexpr int ROWS = 64;
 constexpr int MAX_CHANNELS = 32;
@@ -57,4 +57,4 @@ std::vector<std::uint8_t> pack_pattern(const Pattern& p, int channels);
 // of the format or of the show's player.
 std::vector<std::uint8_t> write(const Module& m);
 
-}  // namespace s3m
+}  // namespace s3mfile

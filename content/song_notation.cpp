@@ -268,7 +268,7 @@ struct Compiler {
         const int vol = parse_int(w[4], st.line);
         if (vol > 64) fail(st.line, "volume above 64");
         synth::Sample s = make_sample(w[2]);
-        s3m::Instrument in;
+        s3mfile::Instrument in;
         in.name = w[1];
         std::string fn = w[1].substr(0, 8);
         for (char& ch : fn) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
@@ -293,7 +293,7 @@ struct Compiler {
         if (w.size() < 2) fail(st.line, "pattern NAME [from BASE] [refresh]");
         const std::string name = w[1];
         if (pat_by_name.count(name)) fail(st.line, "pattern '" + name + "' twice");
-        std::vector<std::vector<Ev>> chans(channels, std::vector<Ev>(s3m::ROWS));
+        std::vector<std::vector<Ev>> chans(channels, std::vector<Ev>(s3mfile::ROWS));
         bool refresh = false;
         int transpose = 0;
         for (std::size_t k = 2; k < w.size(); ++k) {
@@ -342,9 +342,9 @@ struct Compiler {
         for (auto& [ch, lt] : lines) {
             std::vector<Ev> evs;
             if (!(lt.second.size() == 1 && lt.second[0] == "-")) evs = sequence(lt.second, lt.first);
-            if (evs.size() > s3m::ROWS)
+            if (evs.size() > s3mfile::ROWS)
                 fail(lt.first, "channel " + std::to_string(ch) + " of '" + name + "' has " + std::to_string(evs.size()) + " rows");
-            evs.resize(s3m::ROWS);
+            evs.resize(s3mfile::ROWS);
             chans[ch] = evs;
         }
         pat_by_name[name] = static_cast<int>(pat_channels.size());
@@ -365,15 +365,15 @@ struct Compiler {
         }
     }
 
-    s3m::Pattern build_pattern(int p, int line) {
-        s3m::Pattern pat;
+    s3mfile::Pattern build_pattern(int p, int line) {
+        s3mfile::Pattern pat;
         for (int c = 0; c < channels; ++c) {
             int vol = -1;
-            for (int r = 0; r < s3m::ROWS; ++r) {
+            for (int r = 0; r < s3mfile::ROWS; ++r) {
                 Ev e = pat_channels[p][c][r];
                 const std::string where = out.pattern_names[p] + " ch " + std::to_string(c) + " row " + std::to_string(r);
                 check_command(e, line, where);
-                s3m::Cell& cell = pat.rows[r][c];
+                s3mfile::Cell& cell = pat.rows[r][c];
                 if (e.has_note) {
                     const InstrumentInfo& in = out_ins(e.ins);
                     const int w = e.midi + in.offset;
@@ -496,18 +496,18 @@ struct Compiler {
         // it plays land as close as possible to their pitch in the show's player, whose
         // periods and frequency words are whole numbers; then what remains is reported.
         std::vector<std::vector<int>> used(out.module.instruments.size());
-        for (const s3m::Pattern& p : out.module.patterns)
-            for (int r = 0; r < s3m::ROWS; ++r)
+        for (const s3mfile::Pattern& p : out.module.patterns)
+            for (int r = 0; r < s3mfile::ROWS; ++r)
                 for (int c = 0; c < channels; ++c) {
-                    const s3m::Cell& cell = p.rows[r][c];
-                    if (cell.note == s3m::NOTE_NONE || !cell.instrument) continue;
+                    const s3mfile::Cell& cell = p.rows[r][c];
+                    if (cell.note == s3mfile::NOTE_NONE || !cell.instrument) continue;
                     int w = (cell.note >> 4) * 12 + (cell.note & 15);
                     std::vector<int>& u = used[cell.instrument - 1];
                     if (std::find(u.begin(), u.end(), cell.note) == u.end()) u.push_back(cell.note);
                     (void)w;
                 }
         for (std::size_t i = 0; i < used.size(); ++i) {
-            s3m::Instrument& in = out.module.instruments[i];
+            s3mfile::Instrument& in = out.module.instruments[i];
             if (used[i].empty()) continue;
             const double nominal = in.c2spd;
             auto worst = [&](unsigned c2) {

@@ -18,7 +18,7 @@ struct InstrumentInfo {
 };
 
 struct Compiled {
-    s3m::Module module;
+    s3mfile::Module module;
     std::vector<InstrumentInfo> instruments;   // index i = S3M instrument i + 1
     std::vector<std::string> pattern_names;    // index = pattern number
     std::vector<std::string> warnings;
@@ -32,7 +32,7 @@ Compiled compile(const std::string& text, const SampleMaker& make_sample);
 // The commands the show's player implements, as the compiler accepts them.
 bool command_allowed(char letter, int param);
 
-// Pitch of a note as the show's player plays it (Part 3.2/3.3): the rate in Hz
+// Pitch of a note as the show's player plays it (integer periods and frequency words): the rate in Hz
 // at which the sample advances, for S3M note byte `note`, c2spd and channel count.
 double player_rate(int note_byte, unsigned c2spd, int channels);
 

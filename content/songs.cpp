@@ -37,5 +37,5 @@ Compiled compile_song(int n) {
 }  // namespace song
 
 std::vector<std::uint8_t> build_song(int n) {
-    return s3m::write(song::compile_song(n).module);
+    return s3mfile::write(song::compile_song(n).module);
 }

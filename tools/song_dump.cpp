@@ -12,7 +12,7 @@ int main(int argc, char** argv) {
     try {
         for (int n = 1; n <= 2; ++n) {
             const song::Compiled c = song::compile_song(n);
-            const std::vector<std::uint8_t> bytes = s3m::write(c.module);
+            const std::vector<std::uint8_t> bytes = s3mfile::write(c.module);
             const std::string path = dir + "/song" + std::to_string(n) + ".s3m";
             std::ofstream f(path, std::ios::binary);
             f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));

@@ -1,4 +1,4 @@
-// The two songs as the show's player reads them (spec Parts 3.1, 3.2) and as
+// The two songs as the show's player reads them and as
 // other players load them; the notation and the S3M writer on small cases.
 #include <gtest/gtest.h>
 
@@ -22,7 +22,7 @@ using Bytes = std::vector<std::uint8_t>;
 unsigned u16(const Bytes& b, std::size_t at) { return b.at(at) | (b.at(at + 1) << 8); }
 unsigned u32(const Bytes& b, std::size_t at) { return u16(b, at) | (u16(b, at + 2) << 16); }
 
-// What the show's player takes from a module (Part 3.1), read the way it reads it.
+// What the show's player takes from a module, read the way it reads it.
 struct Read {
     unsigned order_count, ins_count, pat_count, channels = 0;
     unsigned global_volume, speed, tempo;
@@ -297,8 +297,8 @@ synth::Sample test_sample(const std::string&) {
 song::Compiled compile(const std::string& body) {
     return song::compile("channels 4\ninstrument a x vol 40\ninstrument b y vol 20\n" + body, test_sample);
 }
-const s3m::Cell& cell(const song::Compiled& c, int pat, int row, int ch) { return c.module.patterns.at(pat).rows[row][ch]; }
-int midi_of(const song::Compiled& c, const s3m::Cell& x) {
+const s3mfile::Cell& cell(const song::Compiled& c, int pat, int row, int ch) { return c.module.patterns.at(pat).rows[row][ch]; }
+int midi_of(const song::Compiled& c, const s3mfile::Cell& x) {
     const int w = (x.note >> 4) * 12 + (x.note & 15);
     return w - c.instruments.at(x.instrument - 1).offset;
 }
@@ -314,7 +314,7 @@ TEST(Notation, RowsDurationsRepeatsAndTransposition) {
     EXPECT_EQ(midi_of(c, cell(c, 0, 4, 0)), 60);
     EXPECT_EQ(midi_of(c, cell(c, 0, 8, 0)), 72);
     EXPECT_EQ(midi_of(c, cell(c, 0, 10, 0)), 76);
-    const s3m::Cell& g = cell(c, 0, 3, 1);
+    const s3mfile::Cell& g = cell(c, 0, 3, 1);
     EXPECT_EQ(g.instrument, 2);
     EXPECT_EQ(g.volume, 10);
     EXPECT_EQ(g.command, 'J' - 'A' + 1);
@@ -350,11 +350,11 @@ TEST(Notation, RefusesWhatThePlayerLacks) {
 }
 
 TEST(Writer, HeaderPanningAndPacking) {
-    s3m::Module m;
+    s3mfile::Module m;
     m.name = "t";
     m.channels = 3;
     m.orders = {0, 0};
-    s3m::Instrument in;
+    s3mfile::Instrument in;
     in.data.assign(100, 0x80);
     in.looped = true;
     in.loop_begin = 10;
@@ -363,8 +363,8 @@ TEST(Writer, HeaderPanningAndPacking) {
     in.volume = 33;
     m.instruments.push_back(in);
     m.patterns.resize(1);
-    m.patterns[0].rows[0][1] = s3m::Cell{0x45, 1, 20, 'J' - 'A' + 1, 0x37};
-    const Bytes b = s3m::write(m);
+    m.patterns[0].rows[0][1] = s3mfile::Cell{0x45, 1, 20, 'J' - 'A' + 1, 0x37};
+    const Bytes b = s3mfile::write(m);
     const Read r = read(b);
     EXPECT_EQ(r.channels, 3u);
     EXPECT_EQ(b[0x40], 0);   // left
@@ -391,13 +391,13 @@ TEST(Writer, HeaderPanningAndPacking) {
 }
 
 TEST(Writer, RefusesLongSamples) {
-    s3m::Module m;
+    s3mfile::Module m;
     m.orders = {0};
-    s3m::Instrument in;
+    s3mfile::Instrument in;
     in.data.assign(70000, 0x80);
     m.instruments.push_back(in);
     m.patterns.resize(1);
-    EXPECT_THROW(s3m::write(m), std::runtime_error);
+    EXPECT_THROW(s3mfile::write(m), std::runtime_error);
 }
 
 TEST(Synth, EveryPresetIsCleanAndFits) {
