@@ -1,5 +1,6 @@
 #include "content/archive.h"
 #include "content/generators.h"
+#include "content/songs.h"
 
 const std::vector<ArchiveEntry>& archive_entries() {
     static const std::vector<ArchiveEntry> entries = {
@@ -29,4 +30,15 @@ const std::vector<ArchiveEntry>& archive_entries() {
     return entries;
 }
 
-SongMaker song_maker(int /*song*/) { return nullptr; }
+namespace {
+Bytes make_song1() { return build_song(1); }
+Bytes make_song2() { return build_song(2); }
+}  // namespace
+
+SongMaker song_maker(int song) {
+    switch (song) {
+    case 1: return make_song1;
+    case 2: return make_song2;
+    default: return nullptr;
+    }
+}
