@@ -123,7 +123,7 @@ TEST_F(LoadTest, PrintsItsStatusLinesAndOneBlockPerInstrument) {
     EXPECT_EQ(out,
               "SP_INIT: INITIALIZING GUS\n"
               "SP_INIT: 1024K MEMORY ON BOARD\n"
-              "SP_INIT: DUMPING SAMPLES TO GUS: \xFE\xFE\xFE\n"
+              "SP_INIT: DUMPING SAMPLES TO GUS: \u25A0\u25A0\u25A0\n"  // CP437 0xFE on a UTF-8 terminal
               "SP_INIT: HOOKING INT 8H\n"
               "SP_INIT: PLAYING\n");
     SP_QUIET = 0;
