@@ -167,3 +167,29 @@ void BM_nagyfeny_put(benchmark::State& state) {
 BENCHMARK(BM_nagyfeny_put)->Name("nagyfeny_put (light and 6 sprites)");
 
 }  // namespace
+
+// Start-up work (run once, not per frame), for comparison.
+namespace {
+
+template <void (*Builder)()>
+void BM_table(benchmark::State& state) {
+    buffers();
+    for (auto _ : state) {
+        Builder();
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_table<pregeneralo>)->Name("pregeneralo (start-up, 256,000 bytes)");
+BENCHMARK(BM_table<pregeneralo2>)->Name("pregeneralo2 (start-up, 256,000 bytes)");
+BENCHMARK(BM_table<pregeneralo3>)->Name("pregeneralo3 (start-up, 256,000 bytes)");
+BENCHMARK(BM_table<pregeneralo4>)->Name("pregeneralo4 (scene 21, 256,000 bytes)");
+
+void BM_kisfeny_create(benchmark::State& state) {
+    for (auto _ : state) {
+        kisfeny_create(0, 64, 0, 64, 255, 128, 255);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_kisfeny_create)->Name("kisfeny_create (start-up, 2,400 bytes)");
+
+}  // namespace
