@@ -112,6 +112,7 @@ std::uint64_t pit_units = 0;       // time of the last tick, in PIT clocks
 std::uint32_t current_divisor = 0;  // period running since the last tick
 std::vector<RowMark> marks;         // rows read since the caller last took them
 std::atomic<bool> wrapped{false};   // the song went back: it has played once
+bool play_once = true;              // no length given: stop when the song goes back
 int last_order = -1, last_row = -1;
 
 void on_tick() {
@@ -119,9 +120,9 @@ void on_tick() {
     current_divisor = pit_divisor();
     if (SP_TICK != 0) return;
     const int order = SP_ACTORDER, row = SP_ACTROW - 1;
-    marks.push_back({static_cast<double>(pit_units) * 1000.0 / PIT_HZ, order, row});
     // Without order jumps the position only goes back when the song starts over.
     if (last_order >= 0 && (order < last_order || (order == last_order && row <= last_row))) wrapped = true;
+    if (!(play_once && wrapped)) marks.push_back({static_cast<double>(pit_units) * 1000.0 / PIT_HZ, order, row});
     last_order = order;
     last_row = row;
 }
@@ -156,7 +157,7 @@ int play_device(const Args& a, double limit) {
     std::fprintf(stderr, "vorn-s3m: playing %s (Ctrl+C stops)\n", a.file.c_str());
     SDL_PauseAudioDevice(device, 0);
     const double rate = have.freq;
-    while (!interrupted && sound_frames_rendered() / rate < limit && !(a.seconds < 0 && wrapped))
+    while (!interrupted && sound_frames_rendered() / rate < limit && !(play_once && wrapped))
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     SDL_CloseAudioDevice(device);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -171,10 +172,10 @@ int render_headless(const Args& a, double limit) {
         return 1;
     }
     const std::uint64_t total = static_cast<std::uint64_t>(std::llround(limit * a.rate));
-    std::vector<std::int16_t> buffer(2 * 1024);
+    std::vector<std::int16_t> buffer(2 * 256);
     std::uint64_t done = 0;
-    while (done < total && !(a.seconds < 0 && wrapped)) {
-        const int n = static_cast<int>(std::min<std::uint64_t>(1024, total - done));
+    while (done < total && !(play_once && wrapped)) {
+        const int n = static_cast<int>(std::min<std::uint64_t>(256, total - done));
         sound_timeline_render(buffer.data(), n);
         if (!a.wav.empty()) wav.write(buffer.data(), n);
         done += static_cast<std::uint64_t>(n);
@@ -222,6 +223,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     current_divisor = pit_divisor();
+    play_once = a.seconds < 0;
     SP_SETCALLBACK(on_tick);
 
     const double limit = a.seconds > 0 ? a.seconds : DEFAULT_LIMIT_SECONDS;
