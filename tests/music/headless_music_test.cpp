@@ -1,6 +1,7 @@
 // The song on the headless host: the timer and the sound move with the
 // retraces, and audio.wav holds exactly the sound up to the last retrace.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstring>
@@ -48,7 +49,7 @@ TEST(HeadlessMusic, SongKeepsStepWithTheRetracesAndTheRecording) {
     m.orders = {0, 0};
     Bytes image = build(m);
 
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "vorn_headless_music";
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("vorn_headless_music_" + std::to_string(getpid()));
     std::filesystem::remove_all(dir);
     Options options;
     options.headless = true;

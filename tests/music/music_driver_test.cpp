@@ -1,6 +1,7 @@
 // The main module's music routines: the port from ULTRASND, the two songs
 // read from the data file, and the position copied for the driver.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -62,7 +63,7 @@ protected:
     byte* saved_modplace = nullptr;
     std::string saved_path, saved_ultrasnd;
     bool had_ultrasnd = false;
-    std::string file = (std::filesystem::temp_directory_path() / "vorn_music_driver.dat").string();
+    std::string file = (std::filesystem::temp_directory_path() / ("vorn_music_driver_" + std::to_string(getpid()) + ".dat")).string();
 };
 
 TEST_F(MusicDriverTest, PortFromTheFirstThreeCharactersOfUltrasnd) {

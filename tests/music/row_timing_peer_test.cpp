@@ -5,6 +5,7 @@
 // players round a tick differently (we to the timer's divisor, libopenmpt to
 // whole output samples), and our first row comes one row later.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -118,7 +119,7 @@ TEST(RowTimingPeer, RowsComeInTheSameOrderAndLastAsLongAsInLibopenmpt) {
     GTEST_SKIP() << "libopenmpt not found";
 #else
     const Bytes module = build(timing_song());
-    const std::string file = (std::filesystem::temp_directory_path() / "vorn_row_timing.s3m").string();
+    const std::string file = (std::filesystem::temp_directory_path() / ("vorn_row_timing_" + std::to_string(getpid()) + ".s3m")).string();
     {
         std::ofstream out(file, std::ios::binary);
         out.write(reinterpret_cast<const char*>(module.data()), static_cast<std::streamsize>(module.size()));
