@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "driver/demo.h"
+#include "effects/scroller.h"
+#include "music/sp32.h"
 #include "tests/driver/show_harness.h"
 
 namespace {
@@ -34,6 +36,12 @@ void expect_timeline(const std::vector<std::pair<int, int>>& starts) {
 }
 
 TEST(WholeShow, EighteenBitModeEndsOnTheEndScreen) {
+    // As a fresh program starts (other tests in this process may have moved
+    // them): the scroller at the top of its text, the music at full volume.
+    lineraster = 0;
+    textpos = 0;
+    SP_MASTERVOLUME = 64;
+    SP_QUIET = 0;
     ShowHarness show(1);
     show.keys.push_back({GIVE_UP_RETRACE, 0x011B});
     std::vector<std::pair<int, int>> starts;
