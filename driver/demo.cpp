@@ -6,6 +6,8 @@
 #include "driver/scenes.h"
 #include "effects/angrad.h"
 #include "effects/endscreen.h"
+#include "effects/light_s.h"
+#include "effects/tables.h"
 #include "music/music_driver.h"
 #include "music/sp32.h"
 #include "platform/host.h"
@@ -74,6 +76,12 @@ void demo_main() {
     con_printf("DEMO_INIT: INITIALIZING VIDEO SUBSYSTEM\n");
     dravinitl();
     con_printf("DEMO_INIT: GENERATING SURFACE PATTERNS\n");
+    pregeneralo();
+    pregeneralo2();
+    pregeneralo3();
+    kisfeny_create(0, 64, 0, 64, 255, 128, 255);
+    kisfeny_create(1, 64, 64, 0, 255, 255, 128);
+    kisfeny_create(2, 0, 64, 64, 128, 255, 255);
     con_printf("DEMO_INIT: LOADING GRAPHICS\n");
     loader(2, angrad, sizeof angrad);
     loader(6, pic4, PICTURE_SIZE);

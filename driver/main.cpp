@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <strings.h>
 
@@ -63,5 +64,8 @@ int main(int argc, char** argv) {
     if (data.empty()) data = find_in(directory_of_program());
     if (data.empty()) data = "VORN.EXE";  // not there: the first load says so
     set_data_file_path(data.c_str());
+    // The virtual PC is set up like a machine with the card installed: its
+    // AUTOEXEC.BAT names the card's port. A value from the real environment wins.
+    setenv("ULTRASND", "220,1,1,11,5", 0);
     return run_show(options, ShowEntry{demo_main, song_position});
 }

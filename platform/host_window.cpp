@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/keyboard.h"
@@ -46,6 +47,12 @@ WindowHost::~WindowHost() {
 
 bool WindowHost::start(std::string* error) {
     const std::string no_display = "no display to open a window on; run with --headless (and --record DIR to write the frames and the sound)";
+    // Without a display server SDL would fall back to a driver that shows nothing.
+    const char* forced = std::getenv("SDL_VIDEODRIVER");
+    if (!forced && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+        *error = no_display;
+        return false;
+    }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         *error = no_display;
         return false;

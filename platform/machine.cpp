@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/gf1.h"
 #include "platform/host.h"
 #include "platform/keyboard.h"
 #include "platform/pit.h"
@@ -37,4 +38,5 @@ void machine_reset() {
     keyboard_clear();
     pit_reset();
     services_reset();
+    gf1_install(gf1_default_base());
 }

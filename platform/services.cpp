@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/cp437_unicode.h"
 #include "platform/host.h"
 #include "platform/interrupts.h"
 #include "platform/keyboard.h"
@@ -56,10 +57,23 @@ void tty_put(char ch) {
     }
 }
 
+// The standard output gets what the text screen shows, as UTF-8.
 void mirror(char ch) {
-    if (ch == '\r') return;
-    std::fputc(ch, stdout);
-    if (ch == '\n') std::fflush(stdout);
+    const unsigned char b = static_cast<unsigned char>(ch);
+    if (b == '\r') return;
+    if (b < 0x80) {
+        std::fputc(b, stdout);
+        if (b == '\n') std::fflush(stdout);
+        return;
+    }
+    const unsigned u = cp437_unicode[b];
+    if (u < 0x800) {
+        std::fputc(0xC0 | u >> 6, stdout);
+    } else {
+        std::fputc(0xE0 | u >> 12, stdout);
+        std::fputc(0x80 | ((u >> 6) & 0x3F), stdout);
+    }
+    std::fputc(0x80 | (u & 0x3F), stdout);
 }
 
 }  // namespace

@@ -242,6 +242,13 @@ void clear_text() {
     }
 }
 
+// The card is there from program start; machine_reset() powers it on again.
+struct PowerOn {
+    PowerOn() {
+        if (!vga) vga_reset();
+    }
+} power_on;
+
 }  // namespace
 
 void vga_reset() {

@@ -219,3 +219,56 @@ TEST_F(Present, Mode7CopiesIndicesAndUsesTheDac) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each mode with each blur setting, for a truecolour and an indexed frame: the
+// first presentation from black stores the blend of 0 and the new value, and
+// the monitor shows what the mode's layout holds.
+TEST_F(Present, EveryModeEveryBlurBothFrameKinds) {
+    const int x = 64, y = 20;  // even column
+    for (sdword mode = 0; mode <= 6; ++mode)
+        for (int blur = 0; blur <= 2; ++blur)
+            for (bool indexed_frame : {false, true}) {
+                SCOPED_TRACE(::testing::Message() << "mode " << mode << " blur " << blur << " indexed " << indexed_frame);
+                SetUp();
+                setvmode(mode);
+                motionblur = static_cast<byte>(blur);
+                const byte* p = indexed_frame ? &palette[3 * indexed[320 * y + x]] : &frame[960 * y + 3 * x];
+                if (indexed_frame) display256(mode, indexed.data(), palette.data());
+                else display(mode, frame.data());
+                if (mode == 0) {  // show the page just drawn
+                    if (indexed_frame) display256(mode, indexed.data(), palette.data());
+                    else display(mode, frame.data());
+                }
+                const int presentations = mode == 0 ? 2 : 1;
+                for (int c = 0; c < 3; ++c) {
+                    int want;
+                    if (mode <= 2) {
+                        // 18-bit: intensity i = component (indexed) or channel >> 2; indexed frames blend 3:1.
+                        const int i = indexed_frame ? p[c] : p[c] >> 2;
+                        const int b = indexed_frame ? 2 : blur;
+                        int v = 0, first = 0;
+                        for (int n = 0; n < presentations; ++n) {
+                            v = b == 0 ? i : b == 1 ? (15 * v + i) >> 4 : (3 * v + i) >> 2;
+                            if (n == 0) first = v;
+                        }
+                        EXPECT_EQ(fakebuffer[(3 * y + c) * 320 + x], 64 * c + v) << "channel " << c;
+                        want = first * 255 / 63;  // Mode X shows the page of the call before
+                        const std::uint8_t* got = shown(x, 50 + 3 * y + c);
+                        EXPECT_EQ(got[c], want) << "channel " << c;
+                    } else {
+                        // Truecolour: indexed frames put the second component in byte 0, the first in byte 1.
+                        const int src = indexed_frame ? p[c == 0 ? 1 : c == 1 ? 0 : 2] : p[c];
+                        int v = 0;
+                        for (int n = 0; n < presentations; ++n)
+                            v = indexed_frame ? ((v >> 2) * 3 + src) & 255 : blur == 0 ? src : blur == 1 ? (15 * v + src) >> 4 : (3 * v + src) >> 2;
+                        EXPECT_EQ(fakebuffer[960 * y + 3 * x + c], v) << "channel " << c;
+                        const int line = mode <= 4 ? 4 * y : 48 + 3 * y;
+                        EXPECT_EQ(shown(x, line)[c], v) << "channel " << c;
+                    }
+                }
+            }
+}
+
+}  // namespace

@@ -1,0 +1,195 @@
+// Time per call of every per-frame effect, with a 96,000-byte copy (one
+// work buffer) as the reference. Run with --benchmark_repetitions=N and
+// read the medians.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+#include "driver/lightswarm.h"
+#include "driver/memory.h"
+#include "effects/bump.h"
+#include "effects/deform.h"
+#include "effects/light_l.h"
+#include "effects/light_s.h"
+#include "effects/plazma.h"
+#include "effects/tables.h"
+#include "effects/tunnel.h"
+
+namespace {
+
+// Picture-sized buffers with varied content, and the tables built once.
+struct Buffers {
+    std::vector<byte> a = std::vector<byte>(PIC2_SIZE);
+    std::vector<byte> b = std::vector<byte>(PIC2_SIZE);
+    std::vector<byte> light = std::vector<byte>(49152);
+    Buffers() {
+        for (std::size_t i = 0; i < a.size(); ++i) a[i] = static_cast<byte>(i * 7 + (i >> 9));
+        for (std::size_t i = 0; i < light.size(); ++i) light[i] = static_cast<byte>(i & 63);
+        for (int i = 0; i < 64000; ++i) angrad[i] = static_cast<byte>(i * 13 + (i >> 7));
+        pregeneralo();
+        pregeneralo2();
+        pregeneralo3();
+        kisfeny_create(0, 64, 0, 64, 255, 128, 255);
+        kisfeny_create(1, 64, 64, 0, 255, 255, 128);
+        kisfeny_create(2, 0, 64, 64, 128, 255, 255);
+        texture = a.data();
+        vmem = b.data();
+    }
+};
+
+Buffers& buffers() {
+    static Buffers instance;
+    return instance;
+}
+
+void BM_copy_96000(benchmark::State& state) {
+    Buffers& f = buffers();
+    for (auto _ : state) {
+        std::memcpy(f.b.data(), f.a.data(), 96000);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_copy_96000);
+
+template <void (*Routine)()>
+void BM_tunnel(benchmark::State& state) {
+    buffers();
+    for (auto _ : state) {
+        Routine();
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_tunnel<tunnel>)->Name("tunnel");
+BENCHMARK(BM_tunnel<tunnel2>)->Name("tunnel2");
+BENCHMARK(BM_tunnel<tunnel3>)->Name("tunnel3");
+BENCHMARK(BM_tunnel<tunnel4>)->Name("tunnel4");
+BENCHMARK(BM_tunnel<tunnel5>)->Name("tunnel5");
+BENCHMARK(BM_tunnel<tunnel6>)->Name("tunnel6");
+BENCHMARK(BM_tunnel<tunnel7>)->Name("tunnel7");
+
+template <void (*Routine)(const byte*, byte*, sdword, sdword, sdword)>
+void BM_bump(benchmark::State& state) {
+    Buffers& f = buffers();
+    for (auto _ : state) {
+        Routine(f.a.data(), f.b.data(), 160, 50, 120);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_bump<bump>)->Name("bump");
+BENCHMARK(BM_bump<bumpa>)->Name("bumpa");
+
+template <void (*Routine)(byte*)>
+void BM_plazma(benchmark::State& state) {
+    Buffers& f = buffers();
+    for (auto _ : state) {
+        Routine(f.b.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_plazma<plazmabug>)->Name("plazmabug");
+BENCHMARK(BM_plazma<plazmabug2>)->Name("plazmabug2");
+BENCHMARK(BM_plazma<plazmabug3>)->Name("plazmabug3 (65,536-byte texture)");
+BENCHMARK(BM_plazma<plazmabug4>)->Name("plazmabug4 (65,536-byte texture)");
+BENCHMARK(BM_plazma<plazmabug5>)->Name("plazmabug5 (65,536-byte texture)");
+
+template <void (*Routine)(const byte*, byte*)>
+void BM_hullam(benchmark::State& state) {
+    Buffers& f = buffers();
+    for (auto _ : state) {
+        Routine(f.a.data() + 96000, f.b.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_hullam<hullam>)->Name("hullam");
+BENCHMARK(BM_hullam<hullam4>)->Name("hullam4");
+BENCHMARK(BM_hullam<hullam6>)->Name("hullam6");
+BENCHMARK(BM_hullam<hullam7>)->Name("hullam7");
+
+// hullam5 moves its table one column per call: restore it (untimed) before
+// the drift reaches the source's margin.
+void BM_hullam5(benchmark::State& state) {
+    Buffers& f = buffers();
+    pregeneralo3();
+    int calls = 0;
+    for (auto _ : state) {
+        hullam5(f.a.data() + 96000, f.b.data());
+        benchmark::ClobberMemory();
+        if (++calls == 3000) {
+            state.PauseTiming();
+            pregeneralo3();
+            calls = 0;
+            state.ResumeTiming();
+        }
+    }
+    pregeneralo3();
+}
+BENCHMARK(BM_hullam5)->Name("hullam5");
+
+void BM_kisfeny_put(benchmark::State& state) {
+    Buffers& f = buffers();
+    for (auto _ : state) {
+        kisfeny_put(1, 160, 50, f.b.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_kisfeny_put)->Name("kisfeny_put (one sprite)");
+
+void BM_lightswarm(benchmark::State& state) {
+    Buffers& f = buffers();
+    float phase = 2.0f;
+    for (auto _ : state) {
+        phase = phase + 0.02f;
+        lightswarm(phase, SwarmTerm::sine, 40, f.b.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_lightswarm)->Name("lightswarm (20 sprites)");
+
+void BM_nagyfeny_out(benchmark::State& state) {
+    Buffers& f = buffers();
+    for (auto _ : state) {
+        nagyfeny_out(160, 50, f.light.data(), f.b.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_nagyfeny_out)->Name("nagyfeny_out");
+
+void BM_nagyfeny_put(benchmark::State& state) {
+    Buffers& f = buffers();
+    pic2 = f.b.data();
+    pic3 = f.light.data();
+    for (auto _ : state) {
+        nagyfeny_put(130, 40);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_nagyfeny_put)->Name("nagyfeny_put (light and 6 sprites)");
+
+}  // namespace
+
+// Start-up work (run once, not per frame), for comparison.
+namespace {
+
+template <void (*Builder)()>
+void BM_table(benchmark::State& state) {
+    buffers();
+    for (auto _ : state) {
+        Builder();
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_table<pregeneralo>)->Name("pregeneralo (start-up, 256,000 bytes)");
+BENCHMARK(BM_table<pregeneralo2>)->Name("pregeneralo2 (start-up, 256,000 bytes)");
+BENCHMARK(BM_table<pregeneralo3>)->Name("pregeneralo3 (start-up, 256,000 bytes)");
+BENCHMARK(BM_table<pregeneralo4>)->Name("pregeneralo4 (scene 21, 256,000 bytes)");
+
+void BM_kisfeny_create(benchmark::State& state) {
+    for (auto _ : state) {
+        kisfeny_create(0, 64, 0, 64, 255, 128, 255);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_kisfeny_create)->Name("kisfeny_create (start-up, 2,400 bytes)");
+
+}  // namespace

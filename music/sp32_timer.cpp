@@ -1,0 +1,62 @@
+// The timer: the player's INT 08h handler, the tempo rate of PIT channel 0,
+// and the entries that hook, unhook and stop.
+#include "music/sp32.h"
+#include "platform/ports.h"
+#include "platform/services.h"
+
+namespace {
+InterruptHandler saved_int8 = nullptr;
+bool timer_hooked = false;
+
+void program_channel0(byte command, dword divisor) {
+    outp(0x43, command);
+    outp(0x40, static_cast<byte>(divisor));
+    outp(0x40, static_cast<byte>(divisor >> 8));
+}
+}  // namespace
+
+void SP_SETTEMPO(byte tempo) {
+    // Tempos below 46 (and 0) would need a divisor above the timer's 16 bits:
+    // they get its slowest rate, divisor 65536 (written as 0).
+    dword divisor = tempo ? SP_TIMERCONSTANT / tempo : 0x10000;
+    if (divisor > 0xFFFF) divisor = 0;
+    disable_interrupts();
+    program_channel0(0x34, divisor);
+    enable_interrupts();
+}
+
+void SP_NEWINT8() {
+    POLLMUSIC();
+    if (SP_CALLBACKROUTINE routine = SP_CALLBACK.load()) routine();
+    outp(0x20, 0x20);
+}
+
+void SP_HOOKTIMER() {
+    saved_int8 = dos_getvect(8);
+    dos_setvect(8, SP_NEWINT8);
+    timer_hooked = true;
+    program_channel0(0x36, 23863);
+    SP_SETTEMPO(SP_TEMPODEFAULT);
+}
+
+void SP_UNHOOKTIMER() {
+    if (!timer_hooked) return;  // nothing was saved: the vector stays as it is
+    disable_interrupts();       // waits for a handler that is running to finish
+    dos_setvect(8, saved_int8);
+    timer_hooked = false;
+    program_channel0(0x36, 0);
+    outp(0x43, 0xB6);
+    outp(0x42, static_cast<byte>(1331));
+    outp(0x42, static_cast<byte>(1331 >> 8));
+    outp(0x61, static_cast<byte>(inp(0x61) & ~3));
+    enable_interrupts();
+}
+
+void SP_STOP() {
+    SP_MESSAGE(6);
+    SP_UNHOOKTIMER();
+    SP_MESSAGE(7);
+    if (SP_GUSBASE != 0) SP_RESETGUS();
+}
+
+void SP_SETCALLBACK(SP_CALLBACKROUTINE routine) { SP_CALLBACK = routine; }

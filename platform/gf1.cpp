@@ -1,0 +1,325 @@
+#include "platform/gf1.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace {
+
+constexpr dword ADDRESS_MASK = GF1_MAX_MEMORY - 1;
+constexpr double TWO_POW_32 = 4294967296.0;
+
+// A register pair's 29-bit value (address << 9 | 9 fraction bits) as a
+// position with 32 fraction bits.
+std::uint64_t pair_position(dword first, dword second) {
+    return static_cast<std::uint64_t>(Gf1::register_address(first, second)) << 23;
+}
+
+}  // namespace
+
+Gf1::Gf1(dword memory_bytes)
+    : memory_(GF1_MAX_MEMORY, 0), installed_(std::min(memory_bytes, GF1_MAX_MEMORY)) {
+    power_on();
+}
+
+void Gf1::power_on() {
+    std::lock_guard<std::mutex> g(lock_);
+    std::fill(memory_.begin(), memory_.end(), 0);
+    voices_.fill(Gf1Voice{});
+    mix_control_ = 3;
+    voice_select_ = 0;
+    register_select_ = 0;
+    data_low_ = 0;
+    active_reg_ = 0xCD;
+    reset_ = 0;
+    dma_control_ = timer_control_ = sampling_control_ = 0;
+    dram_address_ = 0;
+    midi_control_ = 0;
+}
+
+void Gf1::set_installed_memory(dword bytes) {
+    std::lock_guard<std::mutex> g(lock_);
+    installed_ = std::min(bytes, GF1_MAX_MEMORY);
+}
+
+void Gf1::attach(word base) {
+    detach();
+    base_ = base;
+    port_attach(base, static_cast<word>(base + 0x00F), this);
+    port_attach(static_cast<word>(base + 0x100), static_cast<word>(base + 0x10F), this);
+    attached_ = true;
+}
+
+void Gf1::detach() {
+    if (attached_) port_detach(this);
+    attached_ = false;
+}
+
+dword Gf1::register_address(dword first, dword second) {
+    return (first & 0x1FFF) << 16 | (second & 0xFFFF);
+}
+
+double Gf1::volume_gain(word volume) {
+    const int exponent = volume >> 12;
+    const int mantissa = (volume >> 4) & 0xFF;
+    return std::ldexp(256.0 + mantissa, exponent - 24);
+}
+
+int Gf1::active_voices() const {
+    return std::max(14, (active_reg_ & 31) + 1);
+}
+
+bool Gf1::output_enabled() const {
+    return (reset_ & 3) == 3 && !(mix_control_ & 2);
+}
+
+Gf1Voice Gf1::voice(int v) const {
+    std::lock_guard<std::mutex> g(lock_);
+    return voices_[static_cast<std::size_t>(v & 31)];
+}
+
+bool Gf1::is_16bit(byte reg) const {
+    switch (reg & 0x7F) {
+    case 0x01: case 0x02: case 0x03: case 0x04: case 0x05:
+    case 0x09: case 0x0A: case 0x0B: case 0x42: case 0x43:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void Gf1::write_register(byte reg, word value) {
+    Gf1Voice& v = voices_[voice_select_];
+    const byte b = static_cast<byte>(value);
+    switch (reg) {
+    case 0x00: v.control = b; break;
+    case 0x01: v.frequency = value; break;
+    case 0x02: v.start_hi = value; break;
+    case 0x03: v.start_lo = value; break;
+    case 0x04: v.end_hi = value; break;
+    case 0x05: v.end_lo = value; break;
+    case 0x06: v.ramp_rate = b; break;
+    case 0x07: v.ramp_start = b; break;
+    case 0x08: v.ramp_end = b; break;
+    case 0x09: v.volume = value; break;
+    case 0x0A: {
+        const dword lo = static_cast<dword>(v.position >> 23) & 0xFFFF;
+        v.position = pair_position(value, lo);
+        break;
+    }
+    case 0x0B: {
+        const dword hi = static_cast<dword>(v.position >> 39) & 0x1FFF;
+        v.position = pair_position(hi, value);
+        break;
+    }
+    case 0x0C: v.pan = b & 15; break;
+    case 0x0D: v.ramp_control = b; break;
+    case 0x0E: active_reg_ = b; break;
+    case 0x41: dma_control_ = b; break;
+    case 0x43: dram_address_ = (dram_address_ & 0xF0000) | value; break;
+    case 0x44: dram_address_ = (dram_address_ & 0xFFFF) | static_cast<dword>(b & 0x0F) << 16; break;
+    case 0x45: timer_control_ = b; break;
+    case 0x49: sampling_control_ = b; break;
+    case 0x4C:
+        if (!(b & 1)) {  // master reset: every voice and ramp stops
+            for (Gf1Voice& each : voices_) {
+                each.control = 3;
+                each.ramp_control = 3;
+            }
+        }
+        reset_ = b;
+        break;
+    default: break;
+    }
+}
+
+word Gf1::read_register(byte reg) {
+    const Gf1Voice& v = voices_[voice_select_];
+    switch (reg) {
+    case 0x80: return v.control;
+    case 0x81: return v.frequency;
+    case 0x82: return static_cast<word>(v.start_hi);
+    case 0x83: return static_cast<word>(v.start_lo);
+    case 0x84: return static_cast<word>(v.end_hi);
+    case 0x85: return static_cast<word>(v.end_lo);
+    case 0x86: return v.ramp_rate;
+    case 0x87: return v.ramp_start;
+    case 0x88: return v.ramp_end;
+    case 0x89: return v.volume;
+    case 0x8A: return static_cast<word>((v.position >> 39) & 0x1FFF);
+    case 0x8B: return static_cast<word>((v.position >> 23) & 0xFFFF);
+    case 0x8C: return v.pan;
+    case 0x8D: return v.ramp_control;
+    case 0x8E: return active_reg_;
+    case 0x8F: return static_cast<word>(0xE0 | voice_select_);  // no voice interrupt pending
+    case 0x41: return 0;  // reading clears the DMA interrupt; none is pending
+    case 0x49: return 0;  // likewise the sampling interrupt
+    case 0x43: return static_cast<word>(dram_address_ & 0xFFFF);
+    case 0x44: return static_cast<word>(dram_address_ >> 16);
+    case 0x4C: return reset_;
+    default: return 0;
+    }
+}
+
+void Gf1::write8(word port, byte value) {
+    std::lock_guard<std::mutex> g(lock_);
+    switch (static_cast<word>(port - base_)) {
+    case 0x000: mix_control_ = value; break;
+    case 0x100: midi_control_ = value; break;
+    case 0x102: voice_select_ = value & 31; break;
+    case 0x103: register_select_ = value; break;
+    case 0x104: data_low_ = value; break;
+    case 0x105:
+        if (is_16bit(register_select_))
+            write_register(register_select_, static_cast<word>(data_low_ | value << 8));
+        else
+            write_register(register_select_, value);
+        break;
+    case 0x107:
+        if (dram_address_ < installed_) memory_[dram_address_] = static_cast<sbyte>(value);
+        break;
+    default: break;
+    }
+}
+
+byte Gf1::read8(word port) {
+    std::lock_guard<std::mutex> g(lock_);
+    switch (static_cast<word>(port - base_)) {
+    case 0x006: return 0;  // no interrupt pending
+    case 0x100: return 0;  // MIDI status: nothing received
+    case 0x102: return voice_select_;
+    case 0x103: return register_select_;
+    case 0x104: return static_cast<byte>(read_register(register_select_));
+    case 0x105: {
+        const word v = read_register(register_select_);
+        return static_cast<byte>(is_16bit(register_select_) ? v >> 8 : v);
+    }
+    case 0x107:
+        return dram_address_ < installed_ ? static_cast<byte>(memory_[dram_address_]) : 0xFF;
+    default: return 0xFF;
+    }
+}
+
+void Gf1::write16(word port, word value) {
+    if (static_cast<word>(port - base_) != 0x104) {
+        PortDevice::write16(port, value);
+        return;
+    }
+    std::lock_guard<std::mutex> g(lock_);
+    if (is_16bit(register_select_))
+        write_register(register_select_, value);
+    else
+        write_register(register_select_, static_cast<word>(value >> 8));
+}
+
+word Gf1::read16(word port) {
+    if (static_cast<word>(port - base_) != 0x104) return PortDevice::read16(port);
+    std::lock_guard<std::mutex> g(lock_);
+    const word v = read_register(register_select_);
+    return is_16bit(register_select_) ? v : static_cast<word>(v << 8);
+}
+
+void Gf1::render(float* out, int frames, int rate) {
+    if (frames <= 0 || rate <= 0) return;
+    std::lock_guard<std::mutex> g(lock_);
+    if (!(reset_ & 1)) return;  // chip held in reset: nothing runs
+    const int active = active_voices();
+    for (int v = 0; v < active; ++v) render_voice(voices_[static_cast<std::size_t>(v)], out, frames, rate);
+}
+
+void Gf1::render_voice(Gf1Voice& v, float* out, int frames, int rate) {
+    if (v.control & 3) return;
+    const std::uint64_t start = pair_position(v.start_hi, v.start_lo);
+    const std::uint64_t end = pair_position(v.end_hi, v.end_lo);
+    const bool loop = (v.control & 8) != 0;
+    const std::uint64_t step = static_cast<std::uint64_t>(
+        std::llround(v.frequency * (GF1_CLOCK / active_voices()) / (1024.0 * rate) * TWO_POW_32));
+
+    float left = 0.0f, right = 0.0f;
+    if (output_enabled()) {
+        const double gain = volume_gain(v.volume) * GF1_OUTPUT_GAIN / 128.0;
+        const double angle = v.pan * (M_PI / 30.0);
+        left = static_cast<float>(gain * std::cos(angle));
+        right = static_cast<float>(gain * std::sin(angle));
+    }
+
+    const sbyte* mem = memory_.data();
+    const std::uint64_t end_sample = end >> 32;
+    // Below `limit` the sample after the current one still lies before the
+    // end address, so it is the plain next byte of memory.
+    const std::uint64_t limit = end_sample > 0 ? (end_sample - 1) << 32 : 0;
+    std::uint64_t pos = v.position;
+    int n = 0;
+    while (n < frames) {
+        if (pos >= end) {
+            if (loop && end > start) {
+                pos = start + (pos - end) % (end - start);
+            } else {
+                v.control |= 1;  // reached the end: the voice stops
+                break;
+            }
+        }
+        if (pos < limit) {
+            std::uint64_t count = static_cast<std::uint64_t>(frames - n);
+            if (step > 0) count = std::min(count, (limit - pos + step - 1) / step);
+            float* o = out + 2 * n;
+            for (std::uint64_t j = 0; j < count; ++j) {
+                const std::uint64_t i = pos >> 32;
+                const float s0 = mem[i & ADDRESS_MASK];
+                const float s1 = mem[(i + 1) & ADDRESS_MASK];
+                const float f = static_cast<float>(static_cast<std::uint32_t>(pos)) * (1.0f / 4294967296.0f);
+                const float s = s0 + (s1 - s0) * f;
+                o[0] += s * left;
+                o[1] += s * right;
+                o += 2;
+                pos += step;
+            }
+            n += static_cast<int>(count);
+            continue;
+        }
+        // The last sample before the end: interpolate towards the loop start,
+        // or hold it when the voice does not loop.
+        const std::uint64_t i = pos >> 32;
+        const float s0 = mem[i & ADDRESS_MASK];
+        float s1 = s0;
+        if (i + 1 < end_sample) s1 = mem[(i + 1) & ADDRESS_MASK];
+        else if (loop) s1 = mem[(start >> 32) & ADDRESS_MASK];
+        const float f = static_cast<float>(static_cast<std::uint32_t>(pos)) * (1.0f / 4294967296.0f);
+        const float s = s0 + (s1 - s0) * f;
+        out[2 * n] += s * left;
+        out[2 * n + 1] += s * right;
+        pos += step;
+        ++n;
+    }
+    v.position = pos;
+}
+
+namespace {
+std::unique_ptr<Gf1> card;  // kept for the whole run: the audio thread may hold it
+bool installed = false;
+word default_base = 0x220;
+}  // namespace
+
+void gf1_install(word base, dword memory_bytes) {
+    if (!card) card = std::make_unique<Gf1>(memory_bytes);
+    else {
+        card->detach();
+        card->set_installed_memory(memory_bytes);
+        card->power_on();
+    }
+    card->attach(base);
+    installed = true;
+    sound_attach(card.get());
+}
+
+void gf1_remove() {
+    if (!installed) return;
+    card->detach();
+    if (sound_source() == card.get()) sound_attach(nullptr);
+    installed = false;
+}
+
+Gf1* gf1_card() { return installed ? card.get() : nullptr; }
+
+void gf1_set_default_base(word base) { default_base = base; }
+word gf1_default_base() { return default_base; }

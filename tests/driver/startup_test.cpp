@@ -1,0 +1,152 @@
+// The program as a user runs it: start-up lines, exits and recordings.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "driver/demo.h"
+#include "driver/memory.h"
+#include "platform/host.h"
+#include "platform/host_headless.h"
+#include "platform/machine.h"
+#include "platform/vga.h"
+
+namespace {
+
+struct ProgramRun {
+    int status;
+    std::string out;
+};
+
+// Runs build/vorn with `args` in `dir`, standard output captured.
+ProgramRun vorn(const std::string& args, const std::string& dir = VORN_BUILD_DIR) {
+    const std::string cmd = "cd '" + dir + "' && '" VORN_BUILD_DIR "/vorn' " + args + " 2>/dev/null";
+    FILE* p = popen(cmd.c_str(), "r");
+    std::string out;
+    std::array<char, 4096> buf;
+    std::size_t n;
+    while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
+    const int status = pclose(p);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+std::string read_file(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+TEST(Startup, PrintsItsLinesInOrderAndRecords) {
+    const std::string dir = ::testing::TempDir() + "rec-startup";
+    std::system(("rm -rf '" + dir + "'").c_str());
+    const ProgramRun r = vorn("--headless --mode 4 --frames 5 --record '" + dir + "'");
+    EXPECT_EQ(r.status, 0);
+    const char* lines[] = {
+        "\nDEMO_INIT: ALLOCATING MEMORY (8 MBYTES REQUIRED!)\n",
+        "DEMO_INIT: INITIALIZING VIDEO SUBSYSTEM\n",
+        "SV_INIT: LINEAR FRAMEBUFFER AT 3584 MB\n",
+        "SV_INIT: [ 18 BIT TRUECOLOR, MODE X          ] \n",
+        "         [ 32 BIT TRUECOLOR, VESA, LINEAR    ]\n",
+        "DEMO_INIT: GENERATING SURFACE PATTERNS\n",
+        "DEMO_INIT: LOADING GRAPHICS\n",
+    };
+    std::size_t at = 0;
+    for (const char* line : lines) {
+        const std::size_t found = r.out.find(line, at);
+        EXPECT_NE(found, std::string::npos) << line << "in:\n" << r.out;
+        if (found != std::string::npos) at = found;
+    }
+    EXPECT_FALSE(read_file(dir + "/frame-000005.png").empty());
+    EXPECT_FALSE(read_file(dir + "/audio.wav").empty());
+}
+
+TEST(Startup, MissingDataFile) {
+    const ProgramRun r = vorn("--headless --mode 0 --data /nonexistent/VORN.EXE");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("Overlay file not found, terminating...\n"), std::string::npos) << r.out;
+}
+
+TEST(Startup, TwoHeadlessRunsRecordTheSameFrames) {
+    const std::string a = ::testing::TempDir() + "rec-a", b = ::testing::TempDir() + "rec-b";
+    std::system(("rm -rf '" + a + "' '" + b + "'").c_str());
+    ASSERT_EQ(vorn("--headless --mode 2 --frames 12 --record '" + a + "'").status, 0);
+    ASSERT_EQ(vorn("--headless --mode 2 --frames 12 --record '" + b + "'").status, 0);
+    int compared = 0;
+    for (int f = 0; f <= 12; ++f) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/frame-%06d.png", f);
+        const std::string fa = read_file(a + name), fb = read_file(b + name);
+        EXPECT_EQ(fa, fb) << name;
+        if (!fa.empty()) ++compared;
+    }
+    EXPECT_GE(compared, 4);
+    EXPECT_EQ(read_file(a + "/audio.wav"), read_file(b + "/audio.wav"));
+}
+
+TEST(Startup, CommandLineErrors) {
+    for (const char* args : {"--mode 9", "--keys 5:nokey", "--frames x", "--bogus", "--record /tmp/x"}) {
+        const ProgramRun r = vorn(args);
+        EXPECT_EQ(r.status, 2) << args;
+    }
+    EXPECT_EQ(vorn("--help").status, 0);
+    EXPECT_NE(vorn("--version").out.find("vorn "), std::string::npos);
+}
+
+// Out of memory: text output only, no mode set, status 0.
+TEST(Startup, AllocationFailure) {
+    struct Case { const char* name; std::size_t limit; } cases[] = {
+        {"the buffers themselves", 1000000},
+        {"the 700,000 bytes to spare", 2067336 + 100000},
+    };
+    for (const auto& c : cases) {
+        Options options;
+        options.headless = true;
+        HeadlessHost host(options);
+        machine_reset();
+        machine_set_host(&host);
+        set_show_heap_limit(c.limit);
+        ::testing::internal::CaptureStdout();
+        int status = -1;
+        try {
+            demo_main();
+        } catch (const ProgramExit& e) {
+            status = e.status;
+        }
+        const std::string out = ::testing::internal::GetCapturedStdout();
+        set_show_heap_limit(0);
+        machine_set_host(nullptr);
+        EXPECT_EQ(status, 0) << c.name;
+        const std::size_t a = out.find("DEMO_INIT: NOT ENOUGH MEMORY!\n");
+        const std::size_t b = out.find("DEMO_DEINIT: RELEASING MEMORY\n");
+        EXPECT_NE(a, std::string::npos) << c.name << out;
+        EXPECT_NE(b, std::string::npos) << c.name << out;
+        EXPECT_LT(a, b);
+        EXPECT_EQ(out.find("INITIALIZING VIDEO"), std::string::npos) << c.name;
+        EXPECT_EQ(vga_crtc(9), 0x4F) << "still in text mode";
+        EXPECT_EQ(pic1, nullptr);
+    }
+}
+
+}  // namespace
+
+namespace {
+TEST(Startup, WindowWithoutADisplaySaysSo) {
+    const std::string cmd = "cd '" VORN_BUILD_DIR "' && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ./vorn --mode 0 2>&1 >/dev/null";
+    FILE* p = popen(cmd.c_str(), "r");
+    char buf[512] = {0};
+    const std::size_t n = std::fread(buf, 1, sizeof buf - 1, p);
+    buf[n] = 0;
+    const int status = pclose(p);
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    const std::string err(buf);
+    EXPECT_NE(err.find("--headless"), std::string::npos) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+}
+}  // namespace

@@ -1,0 +1,101 @@
+// The song on the headless host: the timer and the sound move with the
+// retraces, and audio.wav holds exactly the sound up to the last retrace.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "music/sp32.h"
+#include "platform/host_headless.h"
+#include "platform/machine.h"
+#include "platform/pit.h"
+#include "platform/sound.h"
+#include "tests/music/s3m_builder.h"
+
+using namespace s3m;
+
+namespace {
+
+// The 16-bit stereo frames of a WAV file.
+std::vector<std::int16_t> wav_frames(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (std::size_t at = 12; at + 8 <= b.size();) {
+        std::uint32_t size;
+        std::memcpy(&size, &b[at + 4], 4);
+        if (std::memcmp(&b[at], "data", 4) == 0) {
+            std::vector<std::int16_t> s(size / 2);
+            std::memcpy(s.data(), &b[at + 8], size);
+            return s;
+        }
+        at += 8 + size;
+    }
+    return {};
+}
+
+TEST(HeadlessMusic, SongKeepsStepWithTheRetracesAndTheRecording) {
+    Module m;
+    Instrument held;
+    held.data = square(4000, 80);
+    held.loop = true;
+    held.loop_end = 4000;
+    m.instruments = {held};
+    m.patterns[0] = {{.row = 0, .channel = 0, .note = note(5, 0), .instrument = 1}};
+    m.orders = {0, 0};
+    Bytes image = build(m);
+
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "vorn_headless_music";
+    std::filesystem::remove_all(dir);
+    Options options;
+    options.headless = true;
+    options.record_dir = dir.string();
+    HeadlessHost host(options);
+    std::string error;
+    ASSERT_TRUE(host.start(&error)) << error;
+    machine_reset();
+    machine_set_host(&host);
+    SP_GUSBASE = 0;
+    SP_QUIET = 1;
+    SP_START(image.data(), static_cast<dword>(image.size()));
+
+    struct Position { int order, row; };
+    std::vector<Position> seen;
+    for (int n = 0; n < 200; ++n) {
+        wait_next_retrace();
+        seen.push_back({SP_ACTORDER, SP_ACTROW});
+    }
+    ASSERT_TRUE(host.finish(&error)) << error;
+    machine_set_host(nullptr);
+    SP_STOP();
+
+    // Tick k falls at k x 23863 / 1193182 s; rows at ticks 6, 12, ...
+    const double tick = 23863.0 / PIT_HZ;
+    for (int n = 0; n < 200; ++n) {
+        const double t = n / RETRACE_HZ;  // the clock once retrace n has come
+        const long ticks = std::lround(std::floor(t / tick));
+        if (std::fabs(t / tick - std::round(t / tick)) < 0.01) continue;  // a tick right at the retrace
+        const long rows = ticks / 6;
+        if (rows == 0) {
+            EXPECT_EQ(seen[n].order, 255) << n;
+            EXPECT_EQ(seen[n].row, 64) << n;
+        } else {
+            EXPECT_EQ(seen[n].order, (rows - 1) / 64) << n;
+            EXPECT_EQ(seen[n].row, (rows - 1) % 64 + 1) << n;
+        }
+    }
+
+    const std::vector<std::int16_t> audio = wav_frames(dir / "audio.wav");
+    ASSERT_EQ(audio.size(), 2 * retrace_sample(200, sound_output_rate()));
+    const std::size_t first_row = static_cast<std::size_t>(6 * tick * sound_output_rate());
+    for (std::size_t i = 0; i < 2 * (first_row - 1); ++i) ASSERT_EQ(audio[i], 0) << "sound before the first row";
+    double energy = 0;
+    for (std::size_t i = 2 * (first_row + 10); i < audio.size(); ++i) energy += std::fabs(audio[i]);
+    EXPECT_GT(energy / static_cast<double>(audio.size()), 1000.0);
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace

@@ -1,0 +1,68 @@
+// A virtual PC with a GF1 at 0x220 and the player, driven tick by tick.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "music/sp32.h"
+#include "platform/gf1.h"
+#include "platform/host.h"
+#include "platform/machine.h"
+#include "tests/music/s3m_builder.h"
+
+class PlayerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        machine_reset();
+        gf1_install(0x220);
+        SP_GUSBASE = 0x220;
+        SP_QUIET = 1;
+        // The memories the start keeps are zero when the program starts.
+        std::memset(SP_LASTNOTE, 0, sizeof SP_LASTNOTE);
+        std::memset(SP_SAMPLEOFFSET, 0, sizeof SP_SAMPLEOFFSET);
+        std::memset(SP_TONESPEED, 0, sizeof SP_TONESPEED);
+        std::memset(SP_TONETARGET, 0, sizeof SP_TONETARGET);
+        std::memset(SP_SLIDEMEMORY, 0, sizeof SP_SLIDEMEMORY);
+        std::memset(SP_PORTAMEMORY, 0, sizeof SP_PORTAMEMORY);
+        std::memset(SP_ARPEGGIOMEMORY, 0, sizeof SP_ARPEGGIOMEMORY);
+    }
+
+    void TearDown() override {
+        SP_QUIET = 1;
+        SP_STOP();
+        gf1_remove();
+        SP_GUSBASE = 0;
+        SP_QUIET = 0;
+    }
+
+    // Loads and starts `m`; returns the exit status when the player ends the
+    // process, -1 when it starts.
+    int start(const s3m::Module& m) { return start_image(s3m::build(m)); }
+
+    int start_image(s3m::Bytes bytes) {
+        image = std::move(bytes);
+        try {
+            SP_START(image.data(), static_cast<dword>(image.size()));
+        } catch (const ProgramExit& e) {
+            return e.status;
+        }
+        return -1;
+    }
+
+    static void ticks(int n) {
+        for (int i = 0; i < n; ++i) POLLMUSIC();
+    }
+
+    static Gf1Voice voice(int v) { return gf1_card()->voice(v); }
+
+    s3m::Bytes image;
+};
+
+// One instrument of `length` bytes of square wave, default volume `volume`.
+inline s3m::Instrument square_instrument(std::size_t length = 2000, std::uint8_t volume = 64) {
+    s3m::Instrument in;
+    in.data = s3m::square(length);
+    in.volume = volume;
+    return in;
+}

@@ -1,0 +1,195 @@
+// The software GF1 as a device: memory access, voices, volume, pan and mix.
+#include "platform/gf1.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// A card of its own at base 0, driven through its ports.
+class Gf1Test : public ::testing::Test {
+protected:
+    std::unique_ptr<Gf1> card = std::make_unique<Gf1>();
+
+    void reg8(byte r, byte v) {
+        card->write8(0x103, r);
+        card->write8(0x105, v);
+    }
+    void reg16(byte r, word v) {
+        card->write8(0x103, r);
+        card->write16(0x104, v);
+    }
+    word read16(byte r) {
+        card->write8(0x103, r);
+        return card->read16(0x104);
+    }
+    void address(byte first, dword a) {
+        reg16(first, static_cast<word>(a >> 7));
+        reg16(static_cast<byte>(first + 1), static_cast<word>((a & 0x7F) << 9));
+    }
+    void poke(dword a, byte v) {
+        reg16(0x43, static_cast<word>(a));
+        reg8(0x44, static_cast<byte>(a >> 16));
+        card->write8(0x107, v);
+    }
+    byte peek(dword a) {
+        reg16(0x43, static_cast<word>(a));
+        reg8(0x44, static_cast<byte>(a >> 16));
+        return card->read8(0x107);
+    }
+    void run(byte active = 0xCD) {
+        reg8(0x4C, 7);
+        card->write8(0x000, 0);
+        reg8(0x0E, active);
+    }
+    void start_voice(int v, dword start, dword loop, dword end, word frequency, byte mode,
+                     word volume = 0xFA9E, byte pan = 7) {
+        card->write8(0x102, static_cast<byte>(v));
+        reg16(0x01, frequency);
+        reg16(0x09, volume);
+        reg8(0x0C, pan);
+        address(0x02, loop);
+        address(0x0A, start);
+        address(0x04, end);
+        reg8(0x00, mode);
+    }
+    // Current address in samples, from the registers.
+    double position(int v) {
+        card->write8(0x102, static_cast<byte>(v));
+        const dword value = Gf1::register_address(read16(0x8A), read16(0x8B));
+        return value / 512.0;
+    }
+    std::vector<float> render(int frames, int rate) {
+        std::vector<float> out(2 * static_cast<std::size_t>(frames), 0.0f);
+        card->render(out.data(), frames, rate);
+        return out;
+    }
+};
+
+TEST_F(Gf1Test, MemoryIsReadAndWrittenAByteAtATimeWithin20Bits) {
+    poke(0, 0xAA);
+    poke(0x10000, 0x55);
+    poke(0xFFFFF, 0x12);
+    EXPECT_EQ(peek(0), 0xAA);
+    EXPECT_EQ(peek(0x10000), 0x55);
+    EXPECT_EQ(peek(0xFFFFF), 0x12);
+    poke(0x100003, 0x77);  // register 0x44 holds address bits 19-16 only
+    EXPECT_EQ(peek(3), 0x77);
+
+    Gf1 small(262144);
+    small.write8(0x103, 0x43);
+    small.write16(0x104, 0x0000);
+    small.write8(0x103, 0x44);
+    small.write8(0x105, 0x0C);  // 786432: not on a 256 KiB card
+    small.write8(0x107, 0xFC);
+    EXPECT_EQ(small.read8(0x107), 0xFF);
+}
+
+TEST_F(Gf1Test, VoicesAdvanceByFrequencyOver1024PerChipFrame) {
+    struct Case { byte active; word frequency; int rate, frames; double samples; };
+    const std::vector<Case> cases = {
+        {0xCD, 1024, 44100, 1000, 1000.0},             // 14 voices: 44100 frames a second
+        {0xCD, 512, 48000, 1000, 1000 * 0.5 * 44100 / 48000.0},
+        {0xDF, 2048, 48000, 960, 960 * 2.0 * 19293.75 / 48000.0},  // 32 voices
+        {0xCF, 194, 22050, 500, 500 * 194 / 1024.0 * 38587.5 / 22050.0},
+        {0xC0, 1024, 44100, 100, 100.0},               // fewer than 14 counts as 14
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.samples);
+        card->power_on();
+        run(c.active);
+        start_voice(0, 1000, 1000, 200000 & 0xFFFFF, c.frequency, 0);
+        render(c.frames, c.rate);
+        EXPECT_NEAR(position(0) - 1000, c.samples, 1.0 / 512);
+    }
+}
+
+TEST_F(Gf1Test, LoopsJumpBackAndOneShotsStop) {
+    run();
+    start_voice(0, 100, 150, 200, 1024, 8);  // loop 150..200
+    start_voice(1, 100, 150, 200, 1024, 0);
+    render(180, 44100);
+    EXPECT_DOUBLE_EQ(position(0), 180.0);
+    render(40, 44100);  // 220 samples on: 100 + 220 = 320 -> 150 + (320 - 200) % 50
+    EXPECT_DOUBLE_EQ(position(0), 170.0);
+    EXPECT_EQ(card->voice(0).control & 1, 0);
+    EXPECT_EQ(card->voice(1).control & 1, 1);  // stopped at the end
+    EXPECT_GE(position(1), 200.0);
+}
+
+TEST_F(Gf1Test, VolumeWordIsLogarithmicAndPanIsConstantPower) {
+    EXPECT_NEAR(Gf1::volume_gain(0xFFF0), 511.0 / 512.0, 1e-9);
+    EXPECT_NEAR(Gf1::volume_gain(0xEFF0), 511.0 / 1024.0, 1e-9);  // one exponent step: half
+    EXPECT_NEAR(Gf1::volume_gain(0xF800), 0.75, 1e-9);            // mantissa: linear within the step
+    EXPECT_LT(Gf1::volume_gain(0x1500), 1e-4);
+
+    for (dword a = 0; a < 1000; ++a) poke(a, 0x40);  // +64 of 128
+    run();
+    struct Case { byte pan; double left, right; };
+    const std::vector<Case> cases = {{0, 1.0, 0.0}, {15, 0.0, 1.0}, {4, std::cos(M_PI * 4 / 30), std::sin(M_PI * 4 / 30)}};
+    for (const Case& c : cases) {
+        start_voice(0, 0, 0, 999, 100, 0, 0xFA9E, c.pan);
+        const std::vector<float> out = render(10, 44100);
+        const double full = Gf1::volume_gain(0xFA9E) * GF1_OUTPUT_GAIN * 0.5;
+        EXPECT_NEAR(out[10], full * c.left, 1e-6) << int(c.pan);
+        EXPECT_NEAR(out[11], full * c.right, 1e-6) << int(c.pan);
+    }
+}
+
+TEST_F(Gf1Test, InterpolatesLinearlyAndAcrossTheLoopPoint) {
+    poke(10, 0);
+    poke(11, 100);
+    poke(12, 0);
+    poke(13, 100);       // the last sample of the loop
+    poke(14, 0x9C);      // -100, after the loop: never played
+    run();
+    start_voice(0, 10, 12, 14, 256, 8, 0xFFF0, 0);  // a quarter sample per frame
+    const std::vector<float> out = render(14, 44100);
+    const double unit = Gf1::volume_gain(0xFFF0) * GF1_OUTPUT_GAIN / 128.0;
+    const std::vector<double> expected = {0, 25, 50, 75, 100, 75, 50, 25, 0, 25, 50, 75, 100, 75};
+    for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(out[2 * i] / unit, expected[i], 1e-3) << i;
+}
+
+TEST_F(Gf1Test, PlaysAToneAtItsPitch) {
+    // 64 samples of sine, looped: frequency word 388 at 14 voices is C-5,
+    // 388 / 1024 x 44100 / 64 = 261.1 Hz.
+    for (dword a = 0; a < 64; ++a) poke(a, static_cast<byte>(static_cast<sbyte>(std::lround(100 * std::sin(2 * M_PI * a / 64)))));
+    run();
+    start_voice(0, 0, 0, 64, 388, 8);
+    const std::vector<float> out = render(48000, 48000);
+    int crossings = 0;
+    for (std::size_t i = 2; i < out.size(); i += 2)
+        if (out[i - 2] < 0 && out[i] >= 0) ++crossings;
+    EXPECT_NEAR(crossings, 388 / 1024.0 * 44100 / 64, 1.0);
+}
+
+TEST_F(Gf1Test, SilentInResetOrWithTheLineOutOffAndOnlyActiveVoicesPlay) {
+    for (dword a = 0; a < 1000; ++a) poke(a, 0x40);
+    auto loud = [&](int frames) {
+        const std::vector<float> out = render(frames, 44100);
+        double sum = 0;
+        for (float s : out) sum += std::fabs(s);
+        return sum > 0;
+    };
+    start_voice(3, 0, 0, 999, 1024, 0);
+    EXPECT_FALSE(loud(10));  // held in reset since power-on: nothing runs
+    EXPECT_DOUBLE_EQ(position(3), 0.0);
+    run();
+    EXPECT_TRUE(loud(10));
+    card->write8(0x000, 2);  // line out off: the voice runs on, unheard
+    EXPECT_FALSE(loud(10));
+    EXPECT_DOUBLE_EQ(position(3), 20.0);
+    run(0xCD);
+    start_voice(14, 0, 0, 999, 1024, 0);
+    start_voice(3, 0, 0, 999, 1024, 3);  // stopped
+    EXPECT_FALSE(loud(10));               // voice 14 is not among 14 active voices
+    run(0xCF);
+    EXPECT_TRUE(loud(10));
+    reg8(0x4C, 0);  // a master reset stops every voice
+    EXPECT_EQ(card->voice(14).control & 3, 3);
+}
+
+}  // namespace

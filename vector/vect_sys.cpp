@@ -1,0 +1,94 @@
+// The engine's stores, the sine table, the render-size constants and the
+// per-frame copies and animation of the loaded object.
+#include "vector/vect_sys.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "driver/demo.h"
+
+body bodies[MAXBODIES];
+mainlink prelinks[MAXLINKS];
+mainlink links[MAXLINKS];
+vertice prevertex[MAXVERTICES];
+vertice vertex[MAXVERTICES];
+vertice normals[MAXVERTICES];
+face faces[MAXFACES];
+vertice creat_v[MAXVERTICES];
+normal normal_v[MAXVERTICES];
+vertice_tx creat_vtx[MAXVERTICES];
+vertice_tx creat_vem[MAXVERTICES];
+face creat_f[MAXFACES];
+vertice2d persp_v[MAXVERTICES];
+face disabled_f[MAXFACES];
+sdword midp_dis_f[MAXFACES];
+slope fslope[SLOPEROWS];
+slope sslope[SLOPEROWS];
+byte texturemaps[MAXTEXTURES * MAPSIZE];
+byte phongmaps[MAXPHONGS * MAPSIZE];
+byte picbuff[PICBUFF_SIZE];
+sdword sintable[SINTABLE_SIZE];
+
+dword bodynumber, allobj, mainobjs, verticenum, facenum;
+dword lastvertice, lastface, lastvisf;
+dword lightsize = 16;
+byte colormode, motionbl;
+
+dword clearsize = PICBUFF_SIZE;
+sdword centerx = 320 * 32768;
+sdword centery = 100 * 32768;
+sdword boundx = 320, boundy = 100;
+sdword lastcol = 319, lastrow = 99;
+dword rowstride = 960;
+int yshift = 17;
+
+void init_sinvalues() {
+    for (dword i = 0; i < SINTABLE_SIZE; ++i)
+        sintable[i] = static_cast<sdword>(65536.0 * std::sin(i * 3.14159 / 4096.0));
+}
+
+void initasmvariables() {
+    clearsize = (static_cast<dword>(resx) * resy / 4) * 3 * 4;
+    centerx = static_cast<sdword>(resx) * 32768;
+    centery = static_cast<sdword>(resy) * 32768;
+    boundx = resx;
+    boundy = resy;
+    lastcol = static_cast<sdword>(resx) - 1;
+    lastrow = static_cast<sdword>(resy) - 1;
+    rowstride = static_cast<dword>(resx) * 3;
+    yshift = resy == 100 ? 17 : 16;
+}
+
+void update_objects() {
+    for (dword n = 0; n < allobj; ++n) {
+        mainlink& l = prelinks[n];
+        l.posx = wadd(l.posx, l.velox);
+        l.posy = wadd(l.posy, l.veloy);
+        l.posz = wadd(l.posz, l.veloz);
+        l.angx = wadd(l.angx, l.angvelx);
+        l.angy = wadd(l.angy, l.angvely);
+        l.angz = wadd(l.angz, l.angvelz);
+    }
+}
+
+void get_prelinks() {
+    std::memcpy(links, prelinks, allobj * sizeof(mainlink));
+}
+
+void get_prevertex() {
+    std::memcpy(vertex, prevertex, verticenum * sizeof(vertice));
+}
+
+void draw_vector_frame() {
+    clearpicbuff();
+    get_prelinks();
+    get_prevertex();
+    make_world();
+    rotate_normals();
+    make_envmap_coords();
+    persp_conv();
+    dis_not_visfaces();
+    make_not_sorted();
+    sort_vis_faces();
+    fillthem();
+}
