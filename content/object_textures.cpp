@@ -154,8 +154,8 @@ Bytes make_metal_texture() {
                     } else if (d < R) {
                         const double nz = std::sqrt(1 - (d / R) * (d / R));
                         const double diffuse = clamp01((-dx / R * 0.6 - dy / R * 0.6) + nz * 0.55);
-                        const double spec = std::pow(clamp01(-dx / R * 0.5 - dy / R * 0.5 + nz * 0.7), 18);
-                        double v = 0.25 + 0.6 * diffuse + 0.7 * spec;
+                        const double specular = std::pow(clamp01(-dx / R * 0.5 - dy / R * 0.5 + nz * 0.7), 18);
+                        double v = 0.25 + 0.6 * diffuse + 0.7 * specular;
                         // Slot turned a little differently on every screw.
                         const double ang = 0.7 * (plate + sx + sy);
                         const double across = std::fabs(dx * std::sin(ang) - dy * std::cos(ang));
@@ -248,7 +248,7 @@ Bytes make_lentil_texture() {
             const double len = std::sqrt(gx * gx + gy * gy + 1);
             const double nx = -gx / len, ny = -gy / len, nz = 1 / len;
             const double diffuse = clamp01(nx * lx + ny * ly + nz * lz);
-            const double spec = std::pow(clamp01(nx * lx * 0.5 + ny * ly * 0.5 + nz * 0.85), 24);
+            const double specular = std::pow(clamp01(nx * lx * 0.5 + ny * ly * 0.5 + nz * 0.85), 24);
             const int o = owner[y * N + x];
             if (o < 0) {
                 // Deep gaps between the lentils.
@@ -259,7 +259,7 @@ Bytes make_lentil_texture() {
             const rgb& c = ls[o].colour;
             const double speck = 0.9 + 0.2 * fbm(x / 4.0, y / 4.0, 64, 2, 602);
             const double k = (0.35 + 0.85 * diffuse) * speck;
-            px[y * N + x] = {c.r * k + 0.45 * spec, c.g * k + 0.38 * spec, c.b * k + 0.25 * spec};
+            px[y * N + x] = {c.r * k + 0.45 * specular, c.g * k + 0.38 * specular, c.b * k + 0.25 * specular};
         }
     return to_map(px);
 }

@@ -7,13 +7,9 @@
 
 #include "driver/demo.h"
 #include "driver/memory.h"
+#include "effects/bump.h"
 #include "vector/vect_sys.h"
 #include "video/drav20.h"
-
-#if __has_include("effects/bump.h")
-#include "effects/bump.h"
-#define VORN_HAVE_BUMPA 1
-#endif
 
 namespace {
 
@@ -99,11 +95,7 @@ void vectorpart2() {
     do {
         vector_frame();
         depth_step();
-#ifdef VORN_HAVE_BUMPA
         bumpa(picbuff, pic2, bumpx, bumpy, 200);
         present_and_advance(pic2);
-#else
-        present_and_advance(picbuff);
-#endif
     } while (!song_reached(oldpos + 1));
 }

@@ -37,11 +37,12 @@ xdotool key --window "$WIN" Return
 sleep 1
 xdotool key --window "$WIN" Escape
 sleep 1
-xdotool key --window "$WIN" space
+# The end screen stays until a key: press one until the program is gone.
 STATUS=1
-for i in $(seq 100); do
+for i in $(seq 40); do
+    xdotool key --window "$WIN" space 2>/dev/null
+    sleep 0.5
     if ! kill -0 $PID 2>/dev/null; then wait $PID; STATUS=$?; break; fi
-    sleep 0.1
 done
 kill $PID 2>/dev/null
 echo "bar row coverage $BAR, other row coverage $NOBAR, exit status $STATUS"
