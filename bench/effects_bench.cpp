@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "driver/demo.h"
 #include "driver/lightswarm.h"
 #include "driver/memory.h"
 #include "effects/bump.h"
@@ -27,12 +28,7 @@ struct Buffers {
         for (std::size_t i = 0; i < a.size(); ++i) a[i] = static_cast<byte>(i * 7 + (i >> 9));
         for (std::size_t i = 0; i < light.size(); ++i) light[i] = static_cast<byte>(i & 63);
         for (int i = 0; i < 64000; ++i) angrad[i] = static_cast<byte>(i * 13 + (i >> 7));
-        pregeneralo();
-        pregeneralo2();
-        pregeneralo3();
-        kisfeny_create(0, 64, 0, 64, 255, 128, 255);
-        kisfeny_create(1, 64, 64, 0, 255, 255, 128);
-        kisfeny_create(2, 0, 64, 64, 128, 255, 255);
+        generate_surface_patterns();
         texture = a.data();
         vmem = b.data();
     }

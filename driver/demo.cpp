@@ -42,6 +42,16 @@ void frame_begin() {
     updateinfo();
 }
 
+void generate_surface_patterns() {
+    pregeneralo();
+    pregeneralo2();
+    pregeneralo3();
+    // Light sprites 0, 1 and 2: (sprite, r1, g1, b1, r2, g2, b2).
+    kisfeny_create(0, 64, 0, 64, 255, 128, 255);
+    kisfeny_create(1, 64, 64, 0, 255, 255, 128);
+    kisfeny_create(2, 0, 64, 64, 128, 255, 255);
+}
+
 namespace {
 void shutdown() {
     setvmode(11);
@@ -76,12 +86,7 @@ void demo_main() {
     con_printf("DEMO_INIT: INITIALIZING VIDEO SUBSYSTEM\n");
     dravinitl();
     con_printf("DEMO_INIT: GENERATING SURFACE PATTERNS\n");
-    pregeneralo();
-    pregeneralo2();
-    pregeneralo3();
-    kisfeny_create(0, 64, 0, 64, 255, 128, 255);
-    kisfeny_create(1, 64, 64, 0, 255, 255, 128);
-    kisfeny_create(2, 0, 64, 64, 128, 255, 255);
+    generate_surface_patterns();
     con_printf("DEMO_INIT: LOADING GRAPHICS\n");
     loader(2, angrad, sizeof angrad);
     loader(6, pic4, PICTURE_SIZE);

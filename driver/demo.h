@@ -20,5 +20,8 @@ void init_variables();
 // Steps 1 and 2 of every frame: the keyboard check and the song position.
 void frame_begin();
 
+// Start-up: the deformation tables and the three light sprites.
+void generate_surface_patterns();
+
 // The whole show: start-up, the scenes and the shutdown.
 void demo_main();

@@ -1,5 +1,6 @@
 #include "platform/physmem.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -34,50 +35,41 @@ byte* plain(dword a, std::size_t* room, Region* r) {
     }
 }
 
+// Walks [address, address + length) region by region: `plain_part` gets
+// pointers into plain memory, `window_part` offsets into the VGA window;
+// holes are passed to `plain_part` as nullptr.
+template <typename Plain, typename Window>
+void walk(dword address, std::size_t length, Plain plain_part, Window window_part) {
+    std::size_t done = 0;
+    while (done < length) {
+        std::size_t room;
+        Region r;
+        byte* p = plain(address, &room, &r);
+        const std::size_t n = std::min(length - done, room);
+        if (r == Region::Window) window_part(address - PHYS_VGA_WINDOW, done, n);
+        else plain_part(p, done, n);
+        address += static_cast<dword>(n);
+        done += n;
+    }
+}
+
 }  // namespace
 
 void phys_write(dword address, const void* source, std::size_t length) {
     const byte* s = static_cast<const byte*>(source);
-    while (length) {
-        std::size_t room;
-        Region r;
-        byte* p = plain(address, &room, &r);
-        const std::size_t n = length < room ? length : room;
-        if (p) std::memcpy(p, s, n);
-        else if (r == Region::Window) vga_window_write(address - PHYS_VGA_WINDOW, s, n);
-        address += static_cast<dword>(n);
-        s += n;
-        length -= n;
-    }
+    walk(address, length, [&](byte* p, std::size_t at, std::size_t n) { if (p) std::memcpy(p, s + at, n); },
+         [&](dword offset, std::size_t at, std::size_t n) { vga_window_write(offset, s + at, n); });
 }
 
 void phys_fill(dword address, byte value, std::size_t length) {
-    while (length) {
-        std::size_t room;
-        Region r;
-        byte* p = plain(address, &room, &r);
-        const std::size_t n = length < room ? length : room;
-        if (p) std::memset(p, value, n);
-        else if (r == Region::Window) vga_window_fill(address - PHYS_VGA_WINDOW, value, n);
-        address += static_cast<dword>(n);
-        length -= n;
-    }
+    walk(address, length, [&](byte* p, std::size_t, std::size_t n) { if (p) std::memset(p, value, n); },
+         [&](dword offset, std::size_t, std::size_t n) { vga_window_fill(offset, value, n); });
 }
 
 void phys_read(dword address, void* destination, std::size_t length) {
     byte* d = static_cast<byte*>(destination);
-    while (length) {
-        std::size_t room;
-        Region r;
-        byte* p = plain(address, &room, &r);
-        const std::size_t n = length < room ? length : room;
-        if (p) std::memcpy(d, p, n);
-        else if (r == Region::Window) vga_window_read(address - PHYS_VGA_WINDOW, d, n);
-        else std::memset(d, 0xFF, n);
-        address += static_cast<dword>(n);
-        d += n;
-        length -= n;
-    }
+    walk(address, length, [&](byte* p, std::size_t at, std::size_t n) { p ? std::memcpy(d + at, p, n) : std::memset(d + at, 0xFF, n); },
+         [&](dword offset, std::size_t at, std::size_t n) { vga_window_read(offset, d + at, n); });
 }
 
 void phys_write8(dword address, byte value) { phys_write(address, &value, 1); }

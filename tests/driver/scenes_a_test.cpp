@@ -50,12 +50,7 @@ protected:
         machine_set_host(&song);
         AllocateMem();
         set_data_file_path(VORN_BUILD_DIR "/VORN.EXE");
-        pregeneralo();
-        pregeneralo2();
-        pregeneralo3();
-        kisfeny_create(0, 64, 0, 64, 255, 128, 255);
-        kisfeny_create(1, 64, 64, 0, 255, 255, 128);
-        kisfeny_create(2, 0, 64, 64, 128, 255, 255);
+        generate_surface_patterns();
         loader(2, angrad, sizeof angrad);
         loader(6, pic4, PICTURE_SIZE);
         loader(7, pic3, PICTURE_SIZE);
