@@ -4,11 +4,13 @@
 #include <vector>
 
 #include "effects/endscreen.h"
+#include "platform/machine.h"
 #include "platform/physmem.h"
 
 namespace {
 
 TEST(EndScreen, FillsRowsZeroToEighteenOnly) {
+    machine_reset();
     constexpr dword screen = 80 * 25 * 2;
     std::vector<byte> before(screen);
     for (dword i = 0; i < screen; i++) before[i] = static_cast<byte>(i * 7 + 3);
