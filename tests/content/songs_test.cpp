@@ -253,8 +253,9 @@ std::string run(const std::string& cmd) {
     return out;
 }
 bool have(const char* tool) { return !run(std::string("command -v ") + tool + " 2>/dev/null").empty(); }
-std::string dump(int n) {
-    const std::string path = std::string(VORN_BUILD_DIR) + "/songs_test_song" + std::to_string(n) + ".s3m";
+// Each player gets its own copy: the tests may run at the same time.
+std::string dump(int n, const std::string& player) {
+    const std::string path = ::testing::TempDir() + "songs_test_" + player + "_song" + std::to_string(n) + ".s3m";
     std::ofstream f(path, std::ios::binary);
     f.write(reinterpret_cast<const char*>(song_bytes(n).data()), static_cast<std::streamsize>(song_bytes(n).size()));
     return path;
@@ -264,7 +265,7 @@ std::string dump(int n) {
 TEST(Songs, OpenMptLoadsThemCleanly) {
     if (!have("openmpt123")) GTEST_SKIP() << "openmpt123 not installed";
     for (int n = 1; n <= 2; ++n) {
-        const std::string out = run("openmpt123 --info '" + dump(n) + "' 2>&1");
+        const std::string out = run("openmpt123 --info '" + dump(n, "openmpt") + "' 2>&1");
         EXPECT_NE(out.find("Type.......: s3m"), std::string::npos) << out;
         EXPECT_EQ(out.find("arn"), std::string::npos) << out;
         EXPECT_EQ(out.find("rror"), std::string::npos) << out;
@@ -276,7 +277,7 @@ TEST(Songs, OpenMptLoadsThemCleanly) {
 TEST(Songs, XmpLoadsThemCleanly) {
     if (!have("xmp")) GTEST_SKIP() << "xmp not installed";
     for (int n = 1; n <= 2; ++n) {
-        const std::string out = run("xmp -d null -t 1 --nocmd '" + dump(n) + "' 2>&1");
+        const std::string out = run("xmp -d null -t 1 --nocmd '" + dump(n, "xmp") + "' 2>&1");
         EXPECT_NE(out.find("Scream Tracker 3"), std::string::npos) << out;
         EXPECT_EQ(out.find("arn"), std::string::npos) << out;
         EXPECT_EQ(out.find("rror"), std::string::npos) << out;
