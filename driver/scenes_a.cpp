@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "driver/demo.h"
+#include "driver/frame_loop.h"
 #include "driver/lightswarm.h"
 #include "driver/loader.h"
 #include "driver/memory.h"
@@ -28,16 +29,6 @@ constexpr dword LETTERING_LINE5 = 100800;
 constexpr dword LETTERING_LINE6 = 127680;
 constexpr dword LETTERING_OFFSET = 76800;   // row 80 of the frame
 constexpr dword LETTERING_LENGTH = 34560;   // covers 18 rows
-
-// Frames until the song's order index is `advance` past oldpos. The frame
-// body draws and presents; the test uses the position sampled at its start.
-template <typename Frame>
-void run_until_advance(sdword advance, Frame frame) {
-    do {
-        frame_begin();
-        frame();
-    } while (position != oldpos + advance);
-}
 
 void fill_colour(byte* buffer, dword pixels, byte r, byte g, byte b) {
     for (dword i = 0; i < pixels; ++i) {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "driver/demo.h"
+#include "driver/frame_loop.h"
 #include "driver/lightswarm.h"
 #include "driver/loader.h"
 #include "driver/memory.h"
@@ -36,14 +37,6 @@ constexpr int FADE_STEPS = 63;  // takes any 6-bit component to its target
 // The first step of every frame, for the frames that do not read the song.
 void key_check() {
     if (kbhit()) ExitProcess();
-}
-
-template <typename Frame>
-void run_until_advance(sdword advance, Frame frame) {
-    do {
-        frame_begin();
-        frame();
-    } while (position != oldpos + advance);
 }
 
 // The bytes of a rotation term that the wireframe object takes: bit 31 and
