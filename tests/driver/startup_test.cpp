@@ -150,3 +150,23 @@ TEST(Startup, WindowWithoutADisplaySaysSo) {
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
 }
 }  // namespace
+
+namespace {
+// The data file is found in the current directory whatever the case of its
+// name, else beside the program.
+TEST(Startup, FindsTheDataFile) {
+    const std::string here = ::testing::TempDir() + "lookup-here", empty = ::testing::TempDir() + "lookup-empty";
+    std::system(("rm -rf '" + here + "' '" + empty + "' && mkdir -p '" + here + "' '" + empty + "'").c_str());
+    // A damaged file in the current directory must be the one read, not the good one beside the program.
+    {
+        std::ofstream f(here + "/vorn.exe", std::ios::binary);
+        f << "too short";
+    }
+    const ProgramRun local = vorn("--headless --mode 0 --frames 3", here);
+    EXPECT_EQ(local.status, 1);
+    EXPECT_NE(local.out.find("vorn.exe is damaged"), std::string::npos) << local.out;
+    const ProgramRun beside = vorn("--headless --mode 0 --frames 3", empty);
+    EXPECT_EQ(beside.status, 0) << beside.out;
+    EXPECT_EQ(beside.out.find("Overlay file"), std::string::npos) << beside.out;
+}
+}  // namespace

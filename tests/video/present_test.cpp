@@ -272,3 +272,28 @@ TEST_F(Present, EveryModeEveryBlurBothFrameKinds) {
 }
 
 }  // namespace
+
+namespace {
+// The two fixed modes the timeline never shows: VESA 0x101 (640 x 480 x 8)
+// and BIOS mode 12h (640 x 480, 16 colours in four planes).
+TEST_F(Present, FixedModesScanOut) {
+    setvmode(10);
+    std::vector<byte> pal(768, 0);
+    pal[3 * 7] = 63;
+    setpal8(pal.data());
+    phys_write8(linearaddress + 240 * 640 + 321, 7);  // row 240 is screen line 200
+    vga_scanout(screen.data(), 0);
+    EXPECT_EQ(screen[(200 * SCREEN_WIDTH + 321) * 3], 255);
+    EXPECT_EQ(screen[(200 * SCREEN_WIDTH + 320) * 3], 0);
+
+    setvmode(9);
+    outp(0x3C4, 2);
+    outp(0x3C5, 0x0C);  // planes 2 and 3: colour 12, light red
+    phys_write8(PHYS_VGA_WINDOW + 240 * 80 + 40, 0x80);
+    vga_scanout(screen.data(), 0);
+    const std::uint8_t* p = &screen[(200 * SCREEN_WIDTH + 320) * 3];
+    EXPECT_EQ(p[0], 255);
+    EXPECT_EQ(p[1], 85);
+    EXPECT_EQ(p[2], 85);
+}
+}  // namespace
