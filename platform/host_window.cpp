@@ -124,7 +124,7 @@ void WindowHost::wall_clock_timer() {
 
 void WindowHost::wait_for_retrace(std::uint64_t) {
     // The next retrace of the wall clock after the one last shown.
-    const double period = 1.0 / 70.086;
+    const double period = 1.0 / RETRACE_HZ;
     const double now = std::chrono::duration<double>(Clock::now() - start_).count();
     std::uint64_t next = static_cast<std::uint64_t>(now / period) + 1;
     if (next <= last_shown_) next = last_shown_ + 1;

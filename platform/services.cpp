@@ -90,7 +90,7 @@ void services_reset() {
 // --- BIOS video ----------------------------------------------------------
 void bios_set_video_mode(byte mode) {
     vga_bios_set_mode(mode);
-    text_screen_active = mode == 0x03 || mode < 0x04;
+    text_screen_active = mode <= 0x03;  // modes 0-3 are the text modes
 }
 
 word bios_get_cursor_shape() { return vga_cursor().shape; }
