@@ -7,6 +7,9 @@
 
 namespace {
 
+thread_local bool delivering = false;  // this thread runs the INT 08h handler
+std::atomic<bool> restarted{false};
+
 struct Pit final : PortDevice {
     std::atomic<std::uint32_t> divisor0{65536};
     std::uint32_t divisor2 = 65536;
@@ -31,8 +34,15 @@ struct Pit final : PortDevice {
                 latch |= static_cast<std::uint32_t>(v) << 8;
                 want_high = false;
                 const std::uint32_t d = latch ? latch : 65536;
-                if (ch == 0) divisor0.store(d);
-                else divisor2 = d;
+                if (ch == 0) {
+                    divisor0.store(d);
+                    // A count loaded after a command byte starts a new period
+                    // at once. Within the handler the period already counts
+                    // from the tick, so there is nothing to restart.
+                    if (!delivering) restarted.store(true);
+                } else {
+                    divisor2 = d;
+                }
             }
             break;
         }
@@ -57,12 +67,18 @@ void pit_reset() {
     pit.want_high = false;
     pit.speaker = 0;
     delivered.store(0);
+    restarted.store(false);
 }
 
 std::uint32_t pit_divisor() { return pit.divisor0.load(); }
 std::uint64_t pit_ticks_delivered() { return delivered.load(); }
+bool pit_take_restart() { return restarted.exchange(false); }
 
 void pit_deliver_tick() {
     ++delivered;
+    struct Delivering {
+        Delivering() { delivering = true; }
+        ~Delivering() { delivering = false; }
+    } during;
     raise_interrupt(8);
 }

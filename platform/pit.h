@@ -8,6 +8,9 @@
 void pit_reset();
 // Divisor of channel 0 (65536 when programmed as 0).
 std::uint32_t pit_divisor();
+// Whether channel 0 was given a new count outside the INT 08h handler since
+// the last call: its period then restarts from that moment.
+bool pit_take_restart();
 // Number of INT 08h calls delivered so far.
 std::uint64_t pit_ticks_delivered();
 // Runs the INT 08h handler once; while another thread has interrupts

@@ -36,6 +36,7 @@ void sound_timeline_reset() {
 void sound_timeline_render(std::int16_t* out, int frames) {
     const std::uint64_t rate = static_cast<std::uint64_t>(output_rate.load());
     while (frames > 0) {
+        if (pit_take_restart()) units_since_tick = 0;  // the timer was reprogrammed just now
         const std::uint64_t period = static_cast<std::uint64_t>(pit_divisor()) * rate;
         if (units_since_tick >= period) {
             units_since_tick -= period;
