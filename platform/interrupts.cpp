@@ -15,6 +15,13 @@ std::array<std::atomic<InterruptHandler>, 256> vectors{};
 std::mutex interrupt_lock;
 thread_local int held = 0;        // cli depth of this thread
 thread_local bool in_handler = false;
+thread_local int pending = -1;    // vector raised while this thread had interrupts off
+
+void run_handler(InterruptHandler h) {
+    in_handler = true;
+    h();
+    in_handler = false;
+}
 
 }  // namespace
 
@@ -28,22 +35,26 @@ void disable_interrupts() {
 
 void enable_interrupts() {
     if (in_handler || held == 0) return;
-    if (--held == 0) interrupt_lock.unlock();
+    if (--held > 0) return;
+    // An interrupt that came in meanwhile is taken now, still under the lock.
+    if (pending >= 0) {
+        InterruptHandler h = vectors[static_cast<std::size_t>(pending)].load();
+        pending = -1;
+        if (h) run_handler(h);
+    }
+    interrupt_lock.unlock();
 }
 
 void raise_interrupt(byte vector) {
     InterruptHandler h = vectors[vector].load();
     if (!h) return;
-    if (held > 0 || in_handler) {  // this thread has interrupts off: run inside its section
-        in_handler = true;
-        h();
-        in_handler = false;
+    if (in_handler) return;  // never entered twice
+    if (held > 0) {          // this thread has interrupts off: held until it enables them
+        pending = vector;
         return;
     }
     std::lock_guard<std::mutex> g(interrupt_lock);
-    in_handler = true;
-    h();
-    in_handler = false;
+    run_handler(h);
 }
 
 void interrupts_reset() {
