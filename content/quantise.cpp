@@ -50,7 +50,7 @@ IndexedPicture quantise(const Image& img, float dither) {
         int best = -1, best_axis = 0;
         double best_score = 0;
         for (std::size_t i = 0; i < boxes.size(); ++i) {
-            int axis;
+            int axis = 0;
             const double s = boxes[i].keys.size() > 1 ? box_score(boxes[i], axis) : 0;
             if (s > best_score) best_score = s, best = static_cast<int>(i), best_axis = axis;
         }

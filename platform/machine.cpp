@@ -6,9 +6,8 @@
 #include "platform/host.h"
 #include "platform/keyboard.h"
 #include "platform/pit.h"
+#include "platform/services.h"
 #include "platform/vga.h"
-
-void services_reset();  // platform/services.cpp
 
 namespace {
 std::uint64_t retraces = 0;

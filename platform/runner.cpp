@@ -34,7 +34,7 @@ int run_once(Host& host, const ShowEntry& show) {
     return status;
 }
 
-int run_headless(const Options& options, const ShowEntry& show, HeadlessHost& host) {
+int run_headless(const ShowEntry& show, HeadlessHost& host) {
     std::string error;
     if (!host.start(&error)) {
         std::fprintf(stderr, "vorn: %s\n", error.c_str());
@@ -72,7 +72,7 @@ int run_contact_sheet(const Options& options, const ShowEntry& show) {
         host.on_scene = [&](int scene, std::uint64_t retrace) {
             std::fprintf(out, "%d %llu\n", scene, static_cast<unsigned long long>(retrace));
         };
-        const int status = run_headless(first, show, host);
+        const int status = run_headless(show, host);
         std::fprintf(out, "0 %llu\n", static_cast<unsigned long long>(retraces_passed()));
         std::fclose(out);
         std::fflush(stdout);
@@ -106,7 +106,7 @@ int run_contact_sheet(const Options& options, const ShowEntry& show) {
         auto it = wanted.find(number);
         if (it != wanted.end()) cells[it->second].rgb.assign(rgb, rgb + SCREEN_WIDTH * SCREEN_HEIGHT * 3);
     };
-    const int status = run_headless(second, show, host);
+    const int status = run_headless(show, host);
     for (SheetCell& c : cells)
         if (c.rgb.empty()) c.rgb.assign(SCREEN_WIDTH * SCREEN_HEIGHT * 3, 0);
     if (!write_contact_sheet(options.contact_sheet, cells)) {
@@ -123,7 +123,7 @@ int run_show(const Options& options, const ShowEntry& show) {
     if (!options.contact_sheet.empty()) return run_contact_sheet(options, show);
     if (options.headless) {
         HeadlessHost host(options);
-        return run_headless(options, show, host);
+        return run_headless(show, host);
     }
     WindowHost host(options);
     std::string error;

@@ -13,9 +13,8 @@
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/physmem.h"
+#include "platform/sound.h"
 #include "platform/vga.h"
-
-void sound_timeline_reset();  // platform/sound_timeline.cpp
 
 namespace {
 

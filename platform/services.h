@@ -51,6 +51,9 @@ static_assert(sizeof(RMREGS) == 50);
 // record. Returns the AX of the DPMI call (low byte 0 on success).
 word dpmi_simulate_real_mode_interrupt(byte interrupt_number, word stack_words, RMREGS* regs);
 
+// Puts the services back to their power-on state (machine_reset does this).
+void services_reset();
+
 // --- Program end -----------------------------------------------------------
 // INT 21h function 4Ch. Does not return (unwinds to the host).
 [[noreturn]] void dos_exit(int status);

@@ -23,5 +23,7 @@ void sound_set_output_rate(int rate);
 // interrupt at the frames where its ticks fall. Hosts call this: headless to
 // move the clock, the window from the audio callback.
 void sound_timeline_render(std::int16_t* out, int frames);
+// Back to frame 0 with a fresh timer period (machine_reset does this).
+void sound_timeline_reset();
 // Output frames rendered so far.
 std::uint64_t sound_frames_rendered();
