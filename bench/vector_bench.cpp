@@ -21,17 +21,7 @@ void setup_scene(int scene) {
     for (int i = 0; i < 40; ++i) update_objects();
 }
 
-void geometry() {
-    get_prelinks();
-    get_prevertex();
-    make_world();
-    rotate_normals();
-    make_envmap_coords();
-    persp_conv();
-    dis_not_visfaces();
-    make_not_sorted();
-    sort_vis_faces();
-}
+void geometry() { vector_geometry(); }
 
 void BM_VectorFrame(benchmark::State& state) {
     setup_scene(static_cast<int>(state.range(0)));

@@ -79,8 +79,7 @@ void get_prevertex() {
     std::memcpy(vertex, prevertex, verticenum * sizeof(vertice));
 }
 
-void draw_vector_frame() {
-    clearpicbuff();
+void vector_geometry() {
     get_prelinks();
     get_prevertex();
     make_world();
@@ -90,5 +89,10 @@ void draw_vector_frame() {
     dis_not_visfaces();
     make_not_sorted();
     sort_vis_faces();
+}
+
+void draw_vector_frame() {
+    clearpicbuff();
+    vector_geometry();
     fillthem();
 }

@@ -151,6 +151,8 @@ void rotate_normals();
 void make_envmap_coords();
 
 // The whole frame pipeline, from clearpicbuff to fillthem.
+// The pipeline from the node hierarchy to the sorted visible faces.
+void vector_geometry();
 void draw_vector_frame();
 
 // 16.16 product: the full 64-bit product shifted right arithmetically by 16,
