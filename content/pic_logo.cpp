@@ -83,19 +83,25 @@ void glowing_title(Image& img) {
     const TextStyle style = fit_width({fonts::century_bold, 118, 132, 14}, "VORN", 280);
     Mask cov = text_coverage(style, "VORN", 320, SH, 160, 92);
     Mask inside = distance_field(cov, false);
-    Mask near = blur(cov, 5.0f), far = blur(cov, 22.0f);
+    // Neon: a tight hot halo hugging the letters and a faint wider bloom, so the dark sky
+    // still shows between them.
+    Mask near = blur(cov, 3.0f), far = blur(cov, 12.0f);
     const float top = 48, bottom = 136;
     for (int y = 0; y < SH; ++y)
         for (int x = 0; x < 320; ++x) {
             Rgb& p = img.at(320 + x, y);
-            add(p, rgb(255, 40, 170), far.at(x, y) * 1.1f);
-            add(p, rgb(255, 120, 60), near.at(x, y) * 0.9f);
+            const float t = clamp01((y - top) / (bottom - top));
+            add(p, rgb(255, 30, 160), far.at(x, y) * 0.55f);
+            add(p, mix(rgb(255, 110, 40), rgb(255, 40, 140), t), near.at(x, y) * 0.95f);
             const float c = cov.at(x, y);
             if (c <= 0) continue;
-            const float t = clamp01((y - top) / (bottom - top));
-            const float core = clamp01((inside.at(x, y) - 1.0f) / 5.0f);
-            Rgb edge = ramp({{0.0f, rgb(255, 230, 120)}, {0.5f, rgb(255, 110, 40)}, {1.0f, rgb(230, 30, 120)}}, t);
-            Rgb col = mix(edge, rgb(255, 255, 235), core * 0.85f);
+            // Deep saturated colour at the rim, running from gold at the top to magenta at
+            // the foot, brightening inwards to a white-hot core along the middle of the strokes.
+            const float d = inside.at(x, y);
+            Rgb rim = ramp({{0.0f, rgb(255, 150, 20)}, {0.5f, rgb(255, 60, 30)}, {1.0f, rgb(220, 10, 120)}}, t);
+            Rgb hot = ramp({{0.0f, rgb(255, 240, 120)}, {0.5f, rgb(255, 170, 90)}, {1.0f, rgb(255, 120, 190)}}, t);
+            Rgb col = mix(rim, hot, smoothstepf(0.8f, 3.0f, d));
+            col = mix(col, rgb(255, 252, 240), smoothstepf(3.0f, 6.5f, d));
             blend(p, col, c);
         }
     // A thin flare line through the title.

@@ -21,19 +21,26 @@ Rgb sky_at(float x, float y) {
     const float upper = 1.0f - smoothstepf(120.0f, 380.0f, y);
     c = c + rgb(170, 40, 150) * (std::pow(smoothstepf(0.45f, 0.8f, n1), 1.5f) * 0.8f * upper);
     c = c + rgb(30, 120, 190) * (std::pow(smoothstepf(0.5f, 0.85f, n2), 1.5f) * 0.7f * upper);
-    // Stars: one candidate per 4 x 4 cell, a few big ones with glints.
-    const int cx = static_cast<int>(x) / 4, cy = static_cast<int>(y) / 4;
+    // Stars: about one 6 x 6 cell in 30 holds one. Most are faint specks; one in twenty
+    // or so is a bright star with a soft halo and a four-pointed glint.
+    const int cx = static_cast<int>(x) / 6, cy = static_cast<int>(y) / 6;
     for (int j = -2; j <= 2; ++j)
         for (int i = -2; i <= 2; ++i) {
             const float h = hash01(cx + i, cy + j, 63);
-            if (h < 0.93f) continue;
-            const float sx = (cx + i) * 4 + 4 * hash01(cx + i, cy + j, 64), sy = (cy + j) * 4 + 4 * hash01(cx + i, cy + j, 65);
-            const float d2 = (x - sx) * (x - sx) + (y - sy) * (y - sy);
-            const float bright = (h - 0.93f) / 0.07f;
-            float v = std::exp(-d2 / (0.6f + 1.6f * bright * bright));
-            if (bright > 0.9f) v += 0.5f * (std::exp(-std::fabs(x - sx) * 0.8f) * std::exp(-std::pow(y - sy, 2.0f) * 0.5f) +
-                                            std::exp(-std::fabs(y - sy) * 0.5f) * std::exp(-std::pow(x - sx, 2.0f) * 0.8f));
-            c = c + mix(rgb(255, 230, 200), rgb(190, 210, 255), hash01(cx + i, cy + j, 66)) * (v * (0.4f + 0.8f * bright));
+            if (h < 0.967f) continue;
+            const float sx = (cx + i) * 6 + 6 * hash01(cx + i, cy + j, 64), sy = (cy + j) * 6 + 6 * hash01(cx + i, cy + j, 65);
+            const float dx = x - sx, dy = y - sy;
+            const float d2 = dx * dx + dy * dy;
+            const float bright = (h - 0.967f) / 0.033f;
+            const bool big = bright > 0.95f;
+            float v = std::exp(-d2 / (big ? 2.2f : 0.9f));
+            if (big) {
+                v += 0.35f * std::exp(-d2 / 14.0f);  // halo
+                v += 0.7f * (std::exp(-std::fabs(dx) * 0.45f) * std::exp(-dy * dy * 0.6f) +
+                             std::exp(-std::fabs(dy) * 0.4f) * std::exp(-dx * dx * 0.9f));
+            }
+            const float level = big ? 1.3f : 0.45f + 0.8f * bright * bright;
+            c = c + mix(rgb(255, 230, 200), rgb(190, 210, 255), hash01(cx + i, cy + j, 66)) * (v * level);
         }
     return c;
 }

@@ -156,6 +156,16 @@ TEST(Pictures, RenderedLogoStandsOnPureBlack) {
             }
         }
     EXPECT_GT(lit, 3000);
+    // The moving light reads the slope of red: the letters' relief must be there, not a flat fill.
+    int sloped = 0;
+    for (int y = 1; y < 99; ++y)
+        for (int x = 1; x < 319; ++x) {
+            if (pixel(pic, 320, x, y).r == 0) continue;
+            const int dx = pixel(pic, 320, x + 1, y).r - pixel(pic, 320, x - 1, y).r;
+            const int dy = pixel(pic, 320, x, y + 1).r - pixel(pic, 320, x, y - 1).r;
+            sloped += std::abs(dx) + std::abs(dy) >= 8;
+        }
+    EXPECT_GT(sloped, lit / 4) << "too little relief in red for the moving light";
 }
 
 TEST(Pictures, LargeLightFadesToBlackBeforeItsEdge) {
