@@ -170,3 +170,24 @@ TEST(Startup, FindsTheDataFile) {
     EXPECT_EQ(beside.out.find("Overlay file"), std::string::npos) << beside.out;
 }
 }  // namespace
+
+namespace {
+// The contact sheet: one labelled cell per scene that ran, five to a row.
+TEST(Startup, ContactSheetOfTheScenesThatRan) {
+    const std::string sheet = ::testing::TempDir() + "sheet.png";
+    std::remove(sheet.c_str());
+    const ProgramRun r = vorn("--headless --mode 4 --frames 1700 --contact-sheet '" + sheet + "'");
+    EXPECT_EQ(r.status, 0);
+    const std::string png = read_file(sheet);
+    ASSERT_GT(png.size(), 24u);
+    auto be32 = [&](std::size_t at) {
+        return static_cast<unsigned>(static_cast<unsigned char>(png[at])) << 24 |
+               static_cast<unsigned>(static_cast<unsigned char>(png[at + 1])) << 16 |
+               static_cast<unsigned>(static_cast<unsigned char>(png[at + 2])) << 8 |
+               static_cast<unsigned>(static_cast<unsigned char>(png[at + 3]));
+    };
+    // Scenes 1 to 6 start before retrace 1,700: two rows of 320 x 240 cells with 8-pixel gaps.
+    EXPECT_EQ(be32(16), 5u * 320 + 6 * 8);
+    EXPECT_EQ(be32(20), 2u * 240 + 3 * 8);
+}
+}  // namespace
