@@ -30,9 +30,11 @@ bool write_png(const std::string& path, const std::uint8_t* rgb, int width, int 
         raw.push_back(0);
         raw.insert(raw.end(), rgb + static_cast<std::size_t>(y) * width * 3, rgb + static_cast<std::size_t>(y + 1) * width * 3);
     }
+    // The fastest deflate level: a recording writes 70 of these a second, and
+    // level 1 takes two thirds of the time of the default for a quarter more bytes.
     uLongf packed_size = compressBound(static_cast<uLong>(raw.size()));
     std::vector<std::uint8_t> packed(packed_size);
-    if (compress2(packed.data(), &packed_size, raw.data(), static_cast<uLong>(raw.size()), 6) != Z_OK) return false;
+    if (compress2(packed.data(), &packed_size, raw.data(), static_cast<uLong>(raw.size()), 1) != Z_OK) return false;
     packed.resize(packed_size);
 
     std::FILE* f = std::fopen(path.c_str(), "wb");
