@@ -1,6 +1,8 @@
 // The demo driver: start-up, the timeline of scenes and the exits.
 #include "driver/demo.h"
 
+#include <string>
+
 #include "driver/loader.h"
 #include "driver/memory.h"
 #include "driver/scenes.h"

@@ -11,12 +11,6 @@
 #include "platform/sound.h"
 #include "platform/vga.h"
 
-std::uint64_t retrace_sample(std::uint64_t number, int rate) {
-    // 70.086 Hz = 70086 / 1000 Hz; rounded to the nearest frame, halves up.
-    const unsigned __int128 num = static_cast<unsigned __int128>(number) * static_cast<unsigned>(rate) * 1000u * 2u + 70086u;
-    return static_cast<std::uint64_t>(num / (2u * 70086u));
-}
-
 HeadlessHost::HeadlessHost(const Options& options) : options_(options) {
     progress_ = isatty(2) && options.contact_sheet.empty();
 }

@@ -9,6 +9,7 @@
 
 #include "platform/host.h"
 #include "platform/options.h"
+#include "platform/sound.h"  // retrace_sample
 #include "platform/wav.h"
 
 class HeadlessHost : public Host {
@@ -48,6 +49,3 @@ private:
     std::string position_;
     std::vector<std::int16_t> audio_;
 };
-
-// Output frame at which retrace `number` falls: round(number x rate / 70.086).
-std::uint64_t retrace_sample(std::uint64_t number, int rate);

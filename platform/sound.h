@@ -27,3 +27,6 @@ void sound_timeline_render(std::int16_t* out, int frames);
 void sound_timeline_reset();
 // Output frames rendered so far.
 std::uint64_t sound_frames_rendered();
+
+// Output frame at which retrace `number` falls: round(number x rate / 70.086).
+std::uint64_t retrace_sample(std::uint64_t number, int rate);

@@ -57,3 +57,9 @@ void sound_timeline_render(std::int16_t* out, int frames) {
         frames_rendered += static_cast<std::uint64_t>(n);
     }
 }
+
+std::uint64_t retrace_sample(std::uint64_t number, int rate) {
+    // 70.086 Hz = 70086 / 1000 Hz; rounded to the nearest frame, halves up.
+    const unsigned __int128 num = static_cast<unsigned __int128>(number) * static_cast<unsigned>(rate) * 1000u * 2u + 70086u;
+    return static_cast<std::uint64_t>(num / (2u * 70086u));
+}

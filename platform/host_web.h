@@ -1,0 +1,32 @@
+// The web host: the show in a browser page (platform/web/). The picture goes
+// to the page's canvas, keys come from the page, and the sound goes to Web
+// Audio, whose playing position paces the sound timeline and so the timer,
+// as the sound device does in the window. While the show waits for a
+// retrace the page has the processor (emscripten_sleep).
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "platform/host.h"
+
+class WebHost : public Host {
+public:
+    // One last retrace: the screen the show ended on stays on the page.
+    void finish();
+
+    void wait_for_retrace(std::uint64_t number) override;
+    void show_frame(const std::uint8_t* rgb, std::uint64_t number) override;
+    void poll_input() override;
+    void scene_started(int number, const char* position) override;
+
+private:
+    // Renders the sound timeline up to output frame `frame` and hands it to the page.
+    void render_to(std::uint64_t frame);
+
+    std::vector<std::int16_t> sound_;
+    std::vector<std::uint8_t> rgba_;
+    std::uint64_t next_ = 0;      // the first retrace of the timeline the show may get next
+    std::uint64_t retrace_ = 0;   // the retrace of the timeline the show got last
+    double busy_since_ = -1;      // when the show last had the processor back (ms)
+    double busy_ms_ = 0;          // how long it kept it before that retrace
+};
