@@ -97,7 +97,11 @@ void WebHost::poll_input() {
 
 void WebHost::scene_started(int number, const char*) { web_scene_started(number, static_cast<double>(retraces_passed())); }
 
-void WebHost::finish() { wait_next_retrace(); }
+void WebHost::finish() {
+    keyboard_clear();
+    do wait_next_retrace();
+    while (!keyboard_has_key());
+}
 
 // The one function built to catch exceptions (EXCEPTION_CATCHING_ALLOWED in
 // platform/web/web.cmake): the show ends by throwing ProgramExit from dos_exit.
@@ -120,8 +124,8 @@ int run_show(const Options&, const ShowEntry& show) {
     machine_reset();
     machine_set_host(&host);
     const int status = vorn_web_run_once(show.main);
+    web_show_ended(status);
     if (status != 2) host.finish();
     machine_set_host(nullptr);
-    web_show_ended(status);
     return status;
 }

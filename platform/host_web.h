@@ -11,7 +11,7 @@
 
 class WebHost : public Host {
 public:
-    // One last retrace: the screen the show ended on stays on the page.
+    // The screen the show ended on stays, the machine running, until a key.
     void finish();
 
     void wait_for_retrace(std::uint64_t number) override;

@@ -166,51 +166,73 @@
 
   // --- What the show calls (platform/host_web.cpp) ---------------------------
   const keys = [];
-  let stats = null;
-  let lastRetrace = -1;
+  let run = null;   // the run of the show the page is playing
 
   function sceneStats(scene, retrace) {
-    stats = { scene, retrace, retraces: 0, skipped: 0, busyMs: 0 };
-    window.vornStats.scenes.push(stats);
+    run.stats = { scene, retrace, retraces: 0, skipped: 0, busyMs: 0 };
+    window.vornStats.scenes.push(run.stats);
   }
 
-  const page = {
-    sampleRate: () => sound.rate,
-    audioPosition: () => sound.position(),
-    pushSound: (samples) => sound.push(samples),
-    nextKey: () => keys.shift() || null,
-    showFrame(pixels, retrace, sample, busyMs) {
-      const image = spare.pop() || new ImageData(W, H);
-      image.data.set(pixels);
-      frames.push({ image, retrace, sample });
-      if (frames.length > 70) spare.push(frames.shift().image);  // never more than a second behind
-      stats.retraces += 1;
-      stats.skipped += retrace - lastRetrace - 1;
-      stats.busyMs += busyMs;
-      lastRetrace = retrace;
-    },
-    sceneStarted(scene, retrace) {
-      window.vornScene = scene;
-      sceneStats(scene, retrace);
-    },
-    showEnded(status) {
-      ended = true;
-      window.vornState = 'ended';
-      again.hidden = false;
-      note.textContent = status === 0 ? 'The show has ended.' : `The show stopped (status ${status}).`;
-    },
-  };
+  // Each run has its own machine; one that has been replaced plays on
+  // unseen and unheard until it has taken its Esc.
+  function hooks(own) {
+    const current = () => own === run;
+    return {
+      sampleRate: () => sound.rate,
+      audioPosition: () => (current() ? sound.position() : own.posted),
+      pushSound(samples) {
+        own.posted += samples.length / 2;
+        if (current()) sound.push(samples);
+      },
+      nextKey: () => (current() ? keys.shift() || null : 'esc'),
+      showFrame(pixels, retrace, sample, busyMs) {
+        if (!current()) return;
+        const image = spare.pop() || new ImageData(W, H);
+        image.data.set(pixels);
+        frames.push({ image, retrace, sample });
+        if (frames.length > 70) spare.push(frames.shift().image);  // never more than a second behind
+        const stats = own.stats;
+        stats.retraces += 1;
+        stats.skipped += retrace - own.lastRetrace - 1;
+        stats.busyMs += busyMs;
+        own.lastRetrace = retrace;
+      },
+      sceneStarted(scene, retrace) {
+        if (!current()) return;
+        window.vornScene = scene;
+        sceneStats(scene, retrace);
+      },
+      showEnded(status) {
+        if (!current()) return;
+        ended = true;
+        window.vornState = 'ended';
+        again.hidden = false;
+        note.textContent = status === 0 ? 'The show has ended.' : `The show stopped (status ${status}).`;
+      },
+    };
+  }
 
   // --- Starting -------------------------------------------------------------
-  async function start() {
+  function start() {
     if (window.vornState !== 'ready' && window.vornState !== 'ended') return;
+    launch().catch((e) => {
+      console.error('vorn: the show could not be started:', e);
+      note.textContent = `The show could not be started: ${e.message || e}`;
+      prompt.hidden = false;
+      window.vornState = 'ready';
+    });
+  }
+
+  async function launch() {
     window.vornState = 'starting';
+    run = null;
     prompt.hidden = true;
     again.hidden = true;
     note.textContent = '';
     await sound.open();
+    const own = { stats: null, lastRetrace: -1, posted: 0 };
     const machine = await createVorn({
-      vornPage: page,
+      vornPage: hooks(own),
       print: (text) => console.log(text),
       printErr: (text) => console.error(text),
       onAbort: (what) => { note.textContent = `The show stopped: ${what}`; },
@@ -218,9 +240,10 @@
     // The machine's disk: the data file in the current directory, where the
     // show looks for it first.
     if (data) machine.FS.writeFile('/VORN.EXE', new Uint8Array(data));
+    run = own;
     frames.length = 0;
+    keys.length = 0;
     ended = false;
-    lastRetrace = -1;
     window.vornScene = 0;
     window.vornStats = { scenes: [] };
     sceneStats(0, 0);
@@ -260,15 +283,23 @@
     const name = NAMES[e.key] || (e.key.length === 1 && e.key >= ' ' && e.key <= '~' ? e.key : null);
     if (!name) return;
     e.preventDefault();
-    if (window.vornState === 'running') keys.push(name);
+    if (run) keys.push(name);
     else if (window.vornState === 'ready' && name !== 'esc') start();
   });
 
   stage.addEventListener('click', () => {
     if (window.vornState === 'ready') start();
   });
-  again.addEventListener('click', start);
-  document.getElementById('fullscreen').addEventListener('click', toggleFullscreen);
+  // The buttons give the focus back, so that Enter and Space go to the show.
+  again.addEventListener('click', () => {
+    again.blur();
+    start();
+  });
+  const fullscreen = document.getElementById('fullscreen');
+  fullscreen.addEventListener('click', () => {
+    fullscreen.blur();
+    toggleFullscreen();
+  });
   window.addEventListener('resize', layout);
 
   layout();
