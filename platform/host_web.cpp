@@ -44,22 +44,25 @@ constexpr int LOW_MS = 40;
 }  // namespace
 
 void WebHost::render_to(std::uint64_t frame) {
-    std::uint64_t done = sound_frames_rendered();
-    while (done < frame) {
-        const int n = static_cast<int>(std::min<std::uint64_t>(frame - done, 4096));
-        sound_.resize(static_cast<std::size_t>(2 * n));
-        sound_timeline_render(sound_.data(), n);
-        web_push_sound(sound_.data(), n);
-        done += static_cast<std::uint64_t>(n);
-    }
+    const std::uint64_t done = sound_frames_rendered();
+    if (frame <= done) return;
+    const std::size_t have = sound_.size();
+    sound_.resize(have + 2 * static_cast<std::size_t>(frame - done));
+    sound_timeline_render(sound_.data() + have, static_cast<int>(frame - done));
+}
+
+void WebHost::hand_over_sound() {
+    if (sound_.empty()) return;
+    web_push_sound(sound_.data(), static_cast<int>(sound_.size() / 2));
+    sound_.clear();
 }
 
 void WebHost::wait_for_retrace(std::uint64_t) {
-    const double busy = busy_since_ < 0 ? 0 : emscripten_get_now() - busy_since_;
     const int rate = sound_output_rate();
     const std::uint64_t lead = static_cast<std::uint64_t>(rate) * LEAD_MS / 1000;
     const std::uint64_t low = static_cast<std::uint64_t>(rate) * LOW_MS / 1000;
     bool yielded = false;
+    double asleep = 0;
     for (;;) {
         const auto played = static_cast<std::uint64_t>(web_audio_position());
         render_to(played + low);
@@ -67,25 +70,27 @@ void WebHost::wait_for_retrace(std::uint64_t) {
         const std::uint64_t due = retrace_sample(next_, rate);
         render_to(std::min(due, played + lead));
         // The page gets the processor at every retrace, even when the show is late.
+        hand_over_sound();
         if (sound_frames_rendered() == due && yielded) break;
         const std::uint64_t wait = due > played + lead ? due - played - lead : 0;
+        const double before = emscripten_get_now();
         emscripten_sleep(static_cast<unsigned>(wait * 1000 / static_cast<std::uint64_t>(rate)));
+        asleep += emscripten_get_now() - before;
         yielded = true;
     }
     retrace_ = next_++;
-    busy_ms_ = busy;
-    busy_since_ = emscripten_get_now();
+    // The work since the last retrace: the show's, the scanout's and the sound's.
+    const double now = emscripten_get_now();
+    busy_ms_ = busy_since_ < 0 ? 0 : now - busy_since_ - asleep;
+    busy_since_ = now;
 }
 
 void WebHost::show_frame(const std::uint8_t* rgb, std::uint64_t) {
-    rgba_.resize(static_cast<std::size_t>(SCREEN_WIDTH) * SCREEN_HEIGHT * 4);
-    for (std::size_t i = 0, o = 0; o < rgba_.size(); i += 3, o += 4) {
-        rgba_[o] = rgb[i];
-        rgba_[o + 1] = rgb[i + 1];
-        rgba_[o + 2] = rgb[i + 2];
-        rgba_[o + 3] = 255;
-    }
-    web_show_frame(rgba_.data(), static_cast<double>(retrace_),
+    // The canvas takes RGBA: one 32-bit store a pixel (WebAssembly is little-endian).
+    rgba_.resize(static_cast<std::size_t>(SCREEN_WIDTH) * SCREEN_HEIGHT);
+    for (std::size_t p = 0; p < rgba_.size(); ++p, rgb += 3)
+        rgba_[p] = rgb[0] | rgb[1] << 8 | rgb[2] << 16 | 0xFF000000u;
+    web_show_frame(reinterpret_cast<const std::uint8_t*>(rgba_.data()), static_cast<double>(retrace_),
                    static_cast<double>(retrace_sample(retrace_, sound_output_rate())), busy_ms_);
 }
 

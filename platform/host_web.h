@@ -20,13 +20,15 @@ public:
     void scene_started(int number, const char* position) override;
 
 private:
-    // Renders the sound timeline up to output frame `frame` and hands it to the page.
+    // Runs the sound timeline up to output frame `frame`.
     void render_to(std::uint64_t frame);
+    // Gives the page the sound rendered since the last time, in one piece.
+    void hand_over_sound();
 
     std::vector<std::int16_t> sound_;
-    std::vector<std::uint8_t> rgba_;
+    std::vector<std::uint32_t> rgba_;
     std::uint64_t next_ = 0;      // the first retrace of the timeline the show may get next
     std::uint64_t retrace_ = 0;   // the retrace of the timeline the show got last
-    double busy_since_ = -1;      // when the show last had the processor back (ms)
-    double busy_ms_ = 0;          // how long it kept it before that retrace
+    double busy_since_ = -1;      // when the last retrace was given (ms)
+    double busy_ms_ = 0;          // the work since the one before, sleeps left out
 };

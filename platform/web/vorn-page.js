@@ -111,8 +111,7 @@
     push(samples) {
       this.posted += samples.length / 2;
       if (!this.context) return;
-      const chunk = new Float32Array(samples.length);
-      for (let i = 0; i < samples.length; ++i) chunk[i] = samples[i] / 32768;
+      const chunk = samples.slice();   // out of the machine's memory
       if (this.queue) this.queue.push(chunk);
       else this.node.port.postMessage(chunk, [chunk.buffer]);
     },

@@ -1,5 +1,5 @@
-// The show's sound on its way out: chunks of interleaved stereo frames,
-// played in the order they came. Loaded twice: as the AudioWorklet that plays
+// The show's sound on its way out: chunks of interleaved 16-bit stereo
+// frames, played in the order they came. Loaded twice: as the AudioWorklet that plays
 // them, and on the page for browsers without AudioWorklet (ScriptProcessor).
 'use strict';
 
@@ -21,8 +21,8 @@ class VornSoundQueue {
       const chunk = this.chunks[0];
       const n = Math.min(left.length - i, chunk.length / 2 - this.offset);
       for (let j = 0, k = 2 * this.offset; j < n; ++j, k += 2) {
-        left[i + j] = chunk[k];
-        right[i + j] = chunk[k + 1];
+        left[i + j] = chunk[k] / 32768;
+        right[i + j] = chunk[k + 1] / 32768;
       }
       i += n;
       this.offset += n;
