@@ -6,13 +6,13 @@ import { chromium } from 'playwright-core';
 import { serve } from './server.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
-const [out, scene = '3', seconds = '2'] = process.argv.slice(2);
+const [out, scene = '5', seconds = '4'] = process.argv.slice(2);
 const server = await serve(process.env.VORN_WEB_BUILD || path.join(root, 'build-web'));
 const browser = await chromium.launch({
   executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
   args: process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : [],
 });
-const page = await browser.newPage({ viewport: { width: 1024, height: 800 } });
+const page = await browser.newPage({ viewport: { width: 1200, height: 800 } });
 await page.goto(server.url);
 await page.waitForFunction(() => window.vornState === 'ready');
 await page.click('#stage');
