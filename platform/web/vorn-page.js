@@ -5,7 +5,8 @@
 // For tests and the curious: window.vornState ('loading', 'ready', 'starting',
 // 'running', 'ended'), window.vornScene (the scene the show is in),
 // window.vornRetrace (the retrace on the canvas) and window.vornStats (per
-// scene: retraces shown, retraces skipped, milliseconds of work).
+// scene: retraces shown, retraces skipped, milliseconds of work, the loudest
+// sample).
 'use strict';
 
 (() => {
@@ -30,6 +31,7 @@
   // Without sound (no Web Audio, or the browser would not start it) the
   // wall clock stands in for the device.
   const sound = {
+    opened: false,
     context: null,
     node: null,
     queue: null,       // ScriptProcessor's queue when there is no AudioWorklet
@@ -40,23 +42,21 @@
 
     // Called straight from the click or key, as browsers require.
     async open() {
-      if (this.context || !window.AudioContext) return;
+      if (this.opened) return;
+      this.opened = true;
+      let context = null;
       try {
-        this.context = new AudioContext({ sampleRate: 48000, latencyHint: 'interactive' });
-      } catch (e) {
-        this.context = new AudioContext({ latencyHint: 'interactive' });
-      }
-      const running = this.context.resume();
-      try {
-        if (this.context.audioWorklet) await this.context.audioWorklet.addModule('vorn-sound.js');
+        context = new AudioContext({ sampleRate: 48000, latencyHint: 'interactive' });
+        const running = context.resume();
+        if (context.audioWorklet) await context.audioWorklet.addModule('vorn-sound.js');
         const started = await Promise.race([running.then(() => true), new Promise((r) => setTimeout(r, 2000, false))]);
-        if (!started) throw new Error('the browser did not start the sound');
-        this.rate = this.context.sampleRate;
+        if (!started) throw new Error('the browser did not start it');
+        this.context = context;
+        this.rate = context.sampleRate;
       } catch (e) {
         console.warn('vorn: playing without sound:', e.message || e);
-        note.textContent = 'No sound: ' + (e.message || e);
-        this.context.close();
-        this.context = null;
+        note.textContent = `No sound: ${e.message || e}`;
+        if (context) context.close();
       }
     },
 
@@ -168,7 +168,7 @@
   let run = null;   // the run of the show the page is playing
 
   function sceneStats(scene, retrace) {
-    run.stats = { scene, retrace, retraces: 0, skipped: 0, busyMs: 0 };
+    run.stats = { scene, retrace, retraces: 0, skipped: 0, busyMs: 0, peak: 0 };
     window.vornStats.scenes.push(run.stats);
   }
 
@@ -181,7 +181,9 @@
       audioPosition: () => (current() ? sound.position() : own.posted),
       pushSound(samples) {
         own.posted += samples.length / 2;
-        if (current()) sound.push(samples);
+        if (!current()) return;
+        sound.push(samples);
+        for (let i = 0; i < samples.length; ++i) own.stats.peak = Math.max(own.stats.peak, Math.abs(samples[i]));
       },
       nextKey: () => (current() ? keys.shift() || null : 'esc'),
       showFrame(pixels, retrace, sample, busyMs) {

@@ -111,9 +111,13 @@ test('the page plays the show: menu, a mode chosen with Down and Enter, scene 2,
 
   // For the log: how the page kept up (retraces are skipped when the
   // machine is too busy to give the show its 70 a second).
-  for (const s of await page.evaluate(() => window.vornStats.scenes))
+  const scenes = await page.evaluate(() => window.vornStats.scenes);
+  for (const s of scenes)
     console.log(`scene ${s.scene}: ${s.retraces} retraces shown, ${s.skipped} skipped, ` +
-      `${(s.busyMs / Math.max(1, s.retraces)).toFixed(2)} ms of work each`);
+      `${(s.busyMs / Math.max(1, s.retraces)).toFixed(2)} ms of work each, loudest sample ${s.peak}`);
+  // The song reaches Web Audio (whose playing paces the show, so reaching
+  // scene 2 shows that the worklet plays what it gets).
+  assert.ok(scenes.find((s) => s.scene === 1).peak > 1000, 'the song should be playing in scene 1');
 
   await page.keyboard.press('Escape');
   await page.waitForFunction(() => window.vornState === 'ended', null, { timeout: 20000 });
