@@ -29,6 +29,9 @@ EM_JS(int, web_next_key, (char* name, int size), {
 });
 EM_JS(void, web_scene_started, (int number, double retrace), { Module.vornPage.sceneStarted(number, retrace); });
 EM_JS(void, web_show_ended, (int status), { Module.vornPage.showEnded(status); });
+// Gives the page the processor for `ms` milliseconds, or (0) just long enough
+// for what it has to do; the show's stack waits meanwhile (Asyncify).
+EM_ASYNC_JS(void, web_yield, (double ms), { await Module.vornPage.yieldFor(ms); });
 
 namespace {
 
@@ -69,12 +72,12 @@ void WebHost::wait_for_retrace(std::uint64_t) {
         while (retrace_sample(next_, rate) < sound_frames_rendered()) ++next_;
         const std::uint64_t due = retrace_sample(next_, rate);
         render_to(std::min(due, played + lead));
-        // The page gets the processor at every retrace, even when the show is late.
         hand_over_sound();
+        // The page gets the processor at every retrace, even when the show is late.
         if (sound_frames_rendered() == due && yielded) break;
         const std::uint64_t wait = due > played + lead ? due - played - lead : 0;
         const double before = emscripten_get_now();
-        emscripten_sleep(static_cast<unsigned>(wait * 1000 / static_cast<std::uint64_t>(rate)));
+        web_yield(static_cast<double>(wait) * 1000 / rate);
         asleep += emscripten_get_now() - before;
         yielded = true;
     }

@@ -2,7 +2,8 @@
 // to the page's canvas, keys come from the page, and the sound goes to Web
 // Audio, whose playing position paces the sound timeline and so the timer,
 // as the sound device does in the window. While the show waits for a
-// retrace the page has the processor (emscripten_sleep).
+// retrace the page has the processor (the show's stack is put aside by
+// emscripten's Asyncify).
 #pragma once
 #include <cstdint>
 #include <vector>

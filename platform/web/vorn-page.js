@@ -164,6 +164,22 @@
   }
 
   // --- What the show calls (platform/host_web.cpp) ---------------------------
+  // Yielding for no time goes through a message, not setTimeout, which
+  // browsers stretch to 4 ms when called again and again.
+  const wakeUps = [];
+  const channel = new MessageChannel();
+  channel.port1.onmessage = () => wakeUps.shift()();
+  function yieldFor(ms) {
+    return new Promise((resolve) => {
+      if (ms >= 1) {
+        setTimeout(resolve, ms);
+      } else {
+        wakeUps.push(resolve);
+        channel.port2.postMessage(null);
+      }
+    });
+  }
+
   const keys = [];
   let run = null;   // the run of the show the page is playing
 
@@ -177,6 +193,7 @@
   function hooks(own) {
     const current = () => own === run;
     return {
+      yieldFor,
       sampleRate: () => sound.rate,
       audioPosition: () => (current() ? sound.position() : own.posted),
       pushSound(samples) {
