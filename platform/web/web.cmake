@@ -12,8 +12,9 @@ endforeach()
 
 file(GLOB_RECURSE VORN_WEB_SOURCES CONFIGURE_DEPENDS
   driver/*.cpp video/*.cpp music/*.cpp effects/*.cpp vector/*.cpp platform/*.cpp)
-# The native hosts and what only they use.
-list(FILTER VORN_WEB_SOURCES EXCLUDE REGEX ".*/platform/(host_window|host_headless|runner|contact_sheet|png)\\.cpp$")
+# The native hosts and what only they use; the web host takes their place.
+list(FILTER VORN_WEB_SOURCES EXCLUDE REGEX ".*/platform/(host_[a-z_]+|runner|contact_sheet|png|wav)\\.cpp$")
+list(APPEND VORN_WEB_SOURCES ${CMAKE_SOURCE_DIR}/platform/host_web.cpp)
 add_executable(vorn ${VORN_WEB_SOURCES} ${native}/generated/cp437_font.cpp ${native}/generated/program_texts.cpp)
 target_include_directories(vorn PRIVATE ${CMAKE_SOURCE_DIR})
 target_compile_definitions(vorn PRIVATE VORN_VERSION="${PROJECT_VERSION}")
