@@ -273,7 +273,7 @@
   // --- Keys, fullscreen -----------------------------------------------------
   const NAMES = {
     Escape: 'esc', Enter: 'enter', ArrowUp: 'up', ArrowDown: 'down', ArrowLeft: 'left', ArrowRight: 'right',
-    ' ': 'space', Tab: 'tab', Backspace: 'backspace',
+    ' ': 'space', Backspace: 'backspace',
   };
 
   function toggleFullscreen() {
