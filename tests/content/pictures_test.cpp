@@ -128,16 +128,24 @@ TEST(Pictures, TunnelTextureTilesAndCarriesReliefInRed) {
     }
     EXPECT_LT(seam_x, inner * 1.5 + 256);
     EXPECT_LT(seam_y, inner * 1.5 + 256);
-    double sum = 0, sq = 0, all = 0;
+    double sum = 0, sq = 0, luma = 0, luma_sq = 0;
     for (int i = 0; i < 256 * 256; ++i) {
-        sum += tex[i * 3];
-        sq += tex[i * 3] * tex[i * 3];
-        all += tex[i * 3] + tex[i * 3 + 1] + tex[i * 3 + 2];
+        const int r = tex[i * 3];
+        // Two tunnels double red and the others add up to 63: neither may wrap past 255.
+        ASSERT_GE(r, 96) << "texel " << i;
+        ASSERT_LE(r, 127) << "texel " << i;
+        sum += r;
+        sq += r * r;
+        const double y = 0.299 * r + 0.587 * tex[i * 3 + 1] + 0.114 * tex[i * 3 + 2];
+        luma += y;
+        luma_sq += y * y;
     }
     const double mean = sum / 65536, spread = std::sqrt(sq / 65536 - mean * mean);
-    EXPECT_GT(spread, 25) << "the red channel carries little relief";
-    EXPECT_GT(all / (3 * 65536), 60);
-    EXPECT_LT(all / (3 * 65536), 190);
+    EXPECT_GT(spread, 6) << "the red channel carries little relief";
+    const double luma_mean = luma / 65536, luma_spread = std::sqrt(luma_sq / 65536 - luma_mean * luma_mean);
+    EXPECT_GT(luma_spread, 50) << "low contrast: the tunnels turn it into mush";
+    EXPECT_GT(luma_mean, 60);
+    EXPECT_LT(luma_mean, 140) << "too bright for the lettering laid over the tunnels";
 }
 
 TEST(Pictures, RenderedLogoStandsOnPureBlack) {
