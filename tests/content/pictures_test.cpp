@@ -205,15 +205,21 @@ TEST(Pictures, FontSheetHoldsTheScrollersGlyphBands) {
         for (int r = 0; r < font_layout::glyph_rows; ++r) band_row[static_cast<std::size_t>(band.first_row + r)] = true;
         int column = 0;
         for (std::size_t i = 0; i < band.chars.size(); ++i) {
-            int ink = 0, lowest = 255, highest = 0;
+            int ink = 0, rim = 0, lowest = 255, highest = 0;
             for (int r = 0; r < font_layout::glyph_rows; ++r)
                 for (int x = column; x < column + band.widths[i]; ++x) {
                     const int v = sheet[static_cast<std::size_t>(band.first_row + r) * 320 + x];
                     if (!v) continue;
+                    // The outline lies below the lowest layer threshold (20): black in every layer.
+                    if (v < 20) {
+                        ++rim;
+                        continue;
+                    }
                     ++ink;
                     lowest = std::min(lowest, v), highest = std::max(highest, v);
                 }
             EXPECT_GT(ink, 8) << "glyph '" << band.chars[i] << "' is empty";
+            EXPECT_GT(rim, 8) << "glyph '" << band.chars[i] << "' has no outline";
             EXPECT_GE(lowest, 150) << "glyph '" << band.chars[i] << "'";
             EXPECT_GE(highest, 230) << "glyph '" << band.chars[i] << "' lacks bright parts for the high thresholds";
             column += band.widths[i];
