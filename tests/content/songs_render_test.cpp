@@ -17,10 +17,23 @@ namespace {
 
 struct OrderLevel {
     double peak = 0;   // of full scale
-    double sum_squares = 0;
-    long frames = 0;
+    double sum_squares = 0, left_squares = 0, right_squares = 0;
+    long frames = 0;   // samples of both channels
     double rms_db() const { return 10 * std::log10(sum_squares / std::max(1L, frames) + 1e-12); }
+    OrderLevel& operator+=(const OrderLevel& o) {
+        peak = std::max(peak, o.peak);
+        sum_squares += o.sum_squares, left_squares += o.left_squares, right_squares += o.right_squares;
+        frames += o.frames;
+        return *this;
+    }
 };
+
+// The levels of orders first..last together.
+OrderLevel section(const std::map<int, OrderLevel>& levels, int first, int last) {
+    OrderLevel s;
+    for (int o = first; o <= last; ++o) s += levels.at(o);
+    return s;
+}
 
 // Plays song `n` once through its order list; levels per order index.
 std::map<int, OrderLevel> render(int n, double max_seconds) {
@@ -42,15 +55,33 @@ std::map<int, OrderLevel> render(int n, double max_seconds) {
         if (order < last) wrapped = true;  // back at the start: one pass is enough
         last = order;
         OrderLevel& l = levels[order];
-        for (std::int16_t s : chunk) {
-            const double v = s / 32768.0;
+        for (std::size_t k = 0; k < chunk.size(); ++k) {
+            const double v = chunk[k] / 32768.0;
             l.peak = std::max(l.peak, std::abs(v));
             l.sum_squares += v * v;
+            (k % 2 ? l.right_squares : l.left_squares) += v * v;
         }
         l.frames += static_cast<long>(chunk.size());
     }
     SP_STOP();
     return levels;
+}
+
+// Song 1's arc: loud and clean at the climax (the tori, orders 30-35), the breakdowns
+// well below it, left and right in balance.
+TEST(SongsInOurPlayer, Song1HasAnArcAndIsMastered) {
+    const auto levels = render(1, 330);
+    const OrderLevel show = section(levels, 0, 37), climax = section(levels, 30, 35);
+    const double peak_db = 20 * std::log10(show.peak);
+    EXPECT_GT(peak_db, -2.5) << "mastered too quietly";
+    EXPECT_LT(peak_db, -0.5) << "too close to clipping";
+    EXPECT_GE(climax.peak, show.peak) << "the climax holds the loudest moment";
+    const struct { const char* name; int first, last; } breakdowns[] = {
+        {"plasmas", 10, 11}, {"lenses", 16, 17}, {"first picture", 28, 29}, {"last picture", 36, 36}};
+    for (const auto& b : breakdowns)
+        EXPECT_GE(climax.rms_db() - section(levels, b.first, b.last).rms_db(), 6.0) << b.name << " is not a breakdown";
+    for (int o = 0; o < 30; ++o) EXPECT_LT(levels.at(o).rms_db(), climax.rms_db()) << "order " << o << " outdoes the climax";
+    EXPECT_NEAR(10 * std::log10(show.left_squares / show.right_squares), 0.0, 0.5) << "left and right out of balance";
 }
 
 TEST(SongsInOurPlayer, LevelsAndSoundInEveryOrder) {
