@@ -22,9 +22,9 @@ Bytes make_plasma_palette_2() {  // deep sea through teal and mint to pale gold
     });
 }
 
-Bytes make_plasma_palette_3() {  // navy through cobalt to gold and white (red and green close throughout)
+Bytes make_plasma_palette_3() {  // navy and cobalt into gold and white (red and green close throughout)
     return palette_from_ramp({
-        {0.00f, rgb(0, 0, 0)},       {0.38f, rgb(2, 4, 30)},       {0.48f, rgb(14, 22, 110)},   {0.60f, rgb(45, 60, 205)},
-        {0.70f, rgb(130, 130, 200)}, {0.80f, rgb(220, 210, 130)},  {0.90f, rgb(250, 235, 170)}, {1.00f, rgb(255, 255, 245)},
+        {0.00f, rgb(0, 0, 0)},       {0.38f, rgb(2, 4, 30)},       {0.46f, rgb(14, 22, 110)},   {0.54f, rgb(45, 60, 205)},
+        {0.63f, rgb(145, 140, 165)}, {0.72f, rgb(222, 212, 100)},  {0.86f, rgb(250, 244, 170)}, {1.00f, rgb(255, 255, 245)},
     });
 }
