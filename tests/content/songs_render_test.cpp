@@ -84,6 +84,34 @@ TEST(SongsInOurPlayer, Song1HasAnArcAndIsMastered) {
     EXPECT_NEAR(10 * std::log10(show.left_squares / show.right_squares), 0.0, 0.5) << "left and right out of balance";
 }
 
+// The show fades song 1 during order 37 by lowering the master volume one step every
+// four retraces (about 57 ms) from 64 to 1. Every voice still sounding must follow it:
+// at the end of the fade the song is all but silent.
+TEST(SongsInOurPlayer, Song1FadesOutUnderTheDriversFade) {
+    std::vector<std::uint8_t> file = build_song(1);
+    std::vector<byte> image(MODPLACE_SIZE, 0);
+    std::copy(file.begin(), file.end(), image.begin());
+    machine_reset();
+    SP_QUIET = 1;
+    SP_START(image.data(), MODPLACE_SIZE);
+    const int rate = sound_output_rate();
+    const int step = rate * 4 * 1000 / 70086;  // four retraces
+    std::vector<std::int16_t> chunk(2 * static_cast<std::size_t>(step));
+    for (long done = 0; SP_ACTORDER != 37 && done < 330L * rate; done += step) sound_timeline_render(chunk.data(), step);
+    ASSERT_EQ(SP_ACTORDER, 37);
+    for (int v = 63; v >= 1; --v) {
+        SP_MASTERVOLUME = static_cast<byte>(v);
+        sound_timeline_render(chunk.data(), step);
+    }
+    double squares = 0;
+    for (int k = 0; k < 4; ++k) {
+        sound_timeline_render(chunk.data(), step);
+        for (std::int16_t x : chunk) squares += (x / 32768.0) * (x / 32768.0);
+    }
+    SP_STOP();
+    EXPECT_LT(10 * std::log10(squares / (4.0 * chunk.size()) + 1e-12), -45.0) << "a voice ignores the fade";
+}
+
 TEST(SongsInOurPlayer, LevelsAndSoundInEveryOrder) {
     struct Case { int song; int orders; double seconds; int quiet_from; } cases[] = {
         {1, 40, 330, 38},  // orders 38 on are the quiet tail
