@@ -57,8 +57,7 @@ constexpr std::array<Band, 4> bands = {{
 }};
 
 struct Plate {
-    int x0, y0, w, h;  // x0 may lie past the right edge: the plate wraps
-    int id;
+    int w, h, id;
 };
 
 // The plate under (x, y) and the pixel's position inside it.
@@ -71,7 +70,7 @@ Plate plate_at(int x, int y, int& px, int& py) {
                 const int rel = wrap(x - left);
                 if (rel < w) {
                     px = rel, py = y - top;
-                    return {left, top, w, b.height, id};
+                    return {w, b.height, id};
                 }
                 left += w, ++id;
             }
@@ -80,7 +79,7 @@ Plate plate_at(int x, int y, int& px, int& py) {
         id = (id / 4 + 1) * 4;
     }
     px = py = 0;
-    return {0, 0, S, S, 0};
+    return {S, S, 0};
 }
 
 // A dome of the given radius: 1 at the centre, 0 at the rim and outside.
@@ -100,7 +99,7 @@ Bytes make_tunnel_texture() {
             // Distance to the plate's edge; the seam is the 3 pixels either side of it.
             const float edge = std::min(std::min(px + 0.5f, p.w - px - 0.5f), std::min(py + 0.5f, p.h - py - 0.5f));
             const float face = 0.72f + 0.2f * hash01(p.id, 3, 11);  // plates at slightly different heights
-            // Slow dents and a faint grain along the plate, both tiling.
+            // Slow dents in the faces (the noise tiles with the texture).
             const float dent = fbm(x / 32.0f, y / 32.0f, 21, 2, 8) - 0.5f;
             float h = face * smoothstepf(2.5f, 8.0f, edge) + 0.08f * dent * smoothstepf(4.0f, 12.0f, edge);
             const float cx = p.w * 0.5f, cy = p.h * 0.5f;
@@ -143,7 +142,7 @@ Bytes make_tunnel_texture() {
             const float len = std::sqrt(dx * dx + dy * dy + 1);
             const float nx = -dx / len, ny = -dy / len, nz = 1 / len;
             const float diffuse = clamp01(nx * lx + ny * ly + nz * lz);
-            const float spec = std::pow(clamp01(nx * 0.3f * lx + ny * 0.3f * ly + nz * (1 + lz) * 0.5f + 0.0f), 24.0f);
+            const float spec = std::pow(clamp01(nx * 0.3f * lx + ny * 0.3f * ly + nz * (1 + lz) * 0.5f), 24.0f);
             const float depth = smoothstepf(0.2f, 0.65f, h);  // seams fall to black
             // Plate metals: blued steel, brass and gunmetal.
             const float t = tint.at(x, y);
