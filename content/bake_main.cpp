@@ -1,11 +1,14 @@
 // vorn-bake OUTDIR: writes OUTDIR/VORN.EXE (and the songs as .s3m files).
 // vorn-bake --texts OUT.cpp: the end screen and the greetings as C++ arrays.
+// --depfile FILE with either: a make-style list of the files read.
 #include <cstdio>
 #include <exception>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "content/generators.h"
+#include "content/inputs.h"
 #include "content/packer.h"
 
 namespace {
@@ -35,35 +38,55 @@ bool write_file(const std::string& path, const Bytes& data) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 3 && std::string(argv[1]) == "--texts") {
-        if (write_program_texts(argv[2])) return 0;
-        std::fprintf(stderr, "vorn-bake: cannot write %s\n", argv[2]);
-        return 1;
+    // --depfile FILE, anywhere: also list every file read, for the build.
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string depfile;
+    for (std::size_t i = 0; i + 1 < args.size(); ++i) {
+        if (args[i] == "--depfile") {
+            depfile = args[i + 1];
+            args.erase(args.begin() + static_cast<std::ptrdiff_t>(i), args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
+            break;
+        }
     }
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: vorn-bake OUTDIR | vorn-bake --texts OUT.cpp\n");
+    const bool texts = args.size() == 2 && args[0] == "--texts";
+    if (!texts && args.size() != 1) {
+        std::fprintf(stderr, "usage: vorn-bake OUTDIR [--depfile FILE] | vorn-bake --texts OUT.cpp [--depfile FILE]\n");
         return 2;
     }
-    const std::string dir = argv[1];
     try {
-        PackReport report;
-        const Bytes exe = pack_data_file(&report);
-        if (!write_file(dir + "/VORN.EXE", exe)) {
-            std::fprintf(stderr, "vorn-bake: cannot write %s/VORN.EXE\n", dir.c_str());
-            return 1;
-        }
-        for (int song = 1; song <= 2; ++song) {
-            if (SongMaker make = song_maker(song)) {
-                const std::string name = dir + "/song" + std::to_string(song) + ".s3m";
-                if (!write_file(name, make())) {
-                    std::fprintf(stderr, "vorn-bake: cannot write %s\n", name.c_str());
-                    return 1;
+        std::string target;
+        if (texts) {
+            target = args[1];
+            if (!write_program_texts(target)) {
+                std::fprintf(stderr, "vorn-bake: cannot write %s\n", target.c_str());
+                return 1;
+            }
+        } else {
+            const std::string& dir = args[0];
+            target = dir + "/VORN.EXE";
+            PackReport report;
+            const Bytes exe = pack_data_file(&report);
+            if (!write_file(target, exe)) {
+                std::fprintf(stderr, "vorn-bake: cannot write %s\n", target.c_str());
+                return 1;
+            }
+            for (int song = 1; song <= 2; ++song) {
+                if (SongMaker make = song_maker(song)) {
+                    const std::string name = dir + "/song" + std::to_string(song) + ".s3m";
+                    if (!write_file(name, make())) {
+                        std::fprintf(stderr, "vorn-bake: cannot write %s\n", name.c_str());
+                        return 1;
+                    }
                 }
             }
+            std::printf("vorn-bake: wrote %s (%zu bytes)\n", target.c_str(), exe.size());
+            for (const std::string& r : report.reserved)
+                std::printf("vorn-bake: %s not generated yet, reserved as zeros\n", r.c_str());
         }
-        std::printf("vorn-bake: wrote %s/VORN.EXE (%zu bytes)\n", dir.c_str(), exe.size());
-        for (const std::string& r : report.reserved)
-            std::printf("vorn-bake: %s not generated yet, reserved as zeros\n", r.c_str());
+        if (!depfile.empty() && !write_depfile(depfile, target)) {
+            std::fprintf(stderr, "vorn-bake: cannot write %s\n", depfile.c_str());
+            return 1;
+        }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "vorn-bake: %s\n", e.what());
         return 1;

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "content/hash.h"
+
 namespace {
 
 constexpr int N = 256;
@@ -16,18 +18,9 @@ struct rgb {
     double r, g, b;
 };
 
-std::uint32_t mix32(std::uint32_t h) {
-    h ^= h >> 16;
-    h *= 0x7feb352dU;
-    h ^= h >> 15;
-    h *= 0x846ca68bU;
-    h ^= h >> 16;
-    return h;
-}
-
 double hash2(int x, int y, std::uint32_t seed) {
-    const std::uint32_t h = mix32(static_cast<std::uint32_t>(x) * 0x9E3779B1U ^
-                                  mix32(static_cast<std::uint32_t>(y) * 0x85EBCA77U ^ seed));
+    const std::uint32_t h = hash32(static_cast<std::uint32_t>(x) * 0x9E3779B1U ^
+                                   hash32(static_cast<std::uint32_t>(y) * 0x85EBCA77U ^ seed));
     return (h >> 8) / 16777216.0;
 }
 

@@ -47,15 +47,6 @@ Bytes to_rgb_bytes(const Image& img) {
     return out;
 }
 
-std::uint32_t hash32(std::uint32_t x) {
-    x ^= x >> 16;
-    x *= 0x7feb352dU;
-    x ^= x >> 15;
-    x *= 0x846ca68bU;
-    x ^= x >> 16;
-    return x;
-}
-
 float hash01(int x, int y, std::uint32_t seed) {
     std::uint32_t h = hash32(static_cast<std::uint32_t>(x) * 0x9E3779B1u ^ hash32(static_cast<std::uint32_t>(y) + seed * 0x85EBCA77u));
     return static_cast<float>(h >> 8) / 16777216.0f;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "content/archive.h"
+#include "content/hash.h"
 
 struct Rgb {
     float r = 0, g = 0, b = 0;
@@ -67,7 +68,6 @@ Bytes to_rgb_bytes(const Image& img);
 
 // --- Noise. Seeds select independent fields; period > 0 makes the field tile
 // with that many lattice cells (for seamless textures).
-std::uint32_t hash32(std::uint32_t x);
 float hash01(int x, int y, std::uint32_t seed);  // 0..1
 float value_noise(float x, float y, std::uint32_t seed, int period = 0);
 // Fractal sum of octaves, result roughly 0..1; the period doubles with each octave.

@@ -5,6 +5,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "content/inputs.h"
 #include "content/s3m_writer.h"
 #include "content/synth.h"
 
@@ -17,6 +18,7 @@ namespace song {
 std::string song_text(int n) {
     if (n != 1 && n != 2) throw std::invalid_argument("build_song: song 1 or 2");
     const std::string path = std::string(VORN_CONTENT_DIR) + "/songs/song" + std::to_string(n) + ".txt";
+    note_input(path);
     std::ifstream f(path, std::ios::binary);
     if (!f) throw std::runtime_error("cannot read " + path);
     std::ostringstream s;

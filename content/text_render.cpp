@@ -6,12 +6,15 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "content/inputs.h"
+
 namespace {
 
 // One FreeType library and face for the duration of a drawing call.
 class Face {
 public:
     explicit Face(const TextStyle& style) : hinted_(style.hinted) {
+        note_input(style.font);
         if (FT_Init_FreeType(&lib_)) throw std::runtime_error("FreeType cannot be initialised");
         if (FT_New_Face(lib_, style.font, 0, &face_)) {
             FT_Done_FreeType(lib_);

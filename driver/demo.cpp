@@ -1,6 +1,8 @@
 // The demo driver: start-up, the timeline of scenes and the exits.
 #include "driver/demo.h"
 
+#include <string>
+
 #include "driver/loader.h"
 #include "driver/memory.h"
 #include "driver/scenes.h"
@@ -10,8 +12,6 @@
 #include "effects/tables.h"
 #include "music/music_driver.h"
 #include "music/sp32.h"
-#include "platform/host.h"
-#include "platform/machine.h"
 #include "platform/services.h"
 #include "video/drav20.h"
 
@@ -31,10 +31,13 @@ void init_variables() {
 
 void scene_started(int number) {
     current_scene = number;
-    if (Host* host = machine_host()) {
-        const std::string where = "order " + std::to_string(position) + " row " + std::to_string(row);
-        host->scene_started(number, where.c_str());
-    }
+    const std::string where = "order " + std::to_string(position) + " row " + std::to_string(row);
+    notice_scene_started(number, where.c_str());
+}
+
+void updateinfo() {
+    position = SP_ACTORDER;
+    row = SP_ACTROW;
 }
 
 void frame_begin() {
@@ -65,15 +68,6 @@ void shutdown() {
 void ExitProcess() {
     if (getch() != 27) return;  // any other key is read and ignored
     shutdown();
-    dos_exit(0);
-}
-
-void ExitProcess2() {
-    con_printf("DEMO_INIT: NOT ENOUGH MEMORY!\n");
-    SP_QUIET = 0;
-    stopmusic();
-    DeAllocateMem();
-    con_printf("DEMO_DEINIT: RELEASING MEMORY\n");
     dos_exit(0);
 }
 

@@ -6,15 +6,9 @@
 #include <new>
 #include <unordered_map>
 
-#include "driver/demo.h"
-
-byte* modplace = nullptr;
-byte* pic1 = nullptr;
-byte* pic2 = nullptr;
-byte* pic3 = nullptr;
-byte* pic4 = nullptr;
-byte* pal1 = nullptr;
-byte* pal2 = nullptr;
+#include "music/music_driver.h"
+#include "music/sp32.h"
+#include "platform/services.h"
 
 namespace {
 std::size_t heap_limit = 0;
@@ -74,4 +68,13 @@ void DeAllocateMem() {
         show_free(*p);
         *p = nullptr;
     }
+}
+
+void ExitProcess2() {
+    con_printf("DEMO_INIT: NOT ENOUGH MEMORY!\n");
+    SP_QUIET = 0;
+    stopmusic();
+    DeAllocateMem();
+    con_printf("DEMO_DEINIT: RELEASING MEMORY\n");
+    dos_exit(0);
 }

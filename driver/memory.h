@@ -1,24 +1,16 @@
-// The show's heap buffers, taken at start-up and released at the end.
+// The memory plan: the heap buffers (driver/buffers.h) taken at start-up and
+// released at the end, the heap they come from, and the exit when it runs out.
 #pragma once
 #include <cstddef>
+#include "driver/buffers.h"
 #include "platform/types.h"
-
-constexpr dword MODPLACE_SIZE = 913000;
-constexpr dword PICTURE_SIZE = 288000;   // 320 x 300 x 3
-constexpr dword PIC2_SIZE = 288800;
-constexpr dword PALETTE_SIZE = 768;
-constexpr dword B = 96000;               // the visible window inside a picture buffer
-
-extern byte* modplace;
-extern byte* pic1;
-extern byte* pic2;
-extern byte* pic3;
-extern byte* pic4;
-extern byte* pal1;
-extern byte* pal2;
 
 void AllocateMem();
 void DeAllocateMem();
+
+// Not enough memory: says so, stops the music, releases the buffers and ends
+// the program.
+[[noreturn]] void ExitProcess2();
 
 // The heap the show draws from. A limit (bytes in use at once) lets tests
 // make an allocation fail; 0 means no limit.

@@ -7,7 +7,3 @@ void scene11(); void scene12(); void scene13(); void scene14(); void scene15();
 void scene16(); void scene17(); void scene18(); void scene19(); void scene20();
 void scene21(); void scene22(); void scene23(); void scene24(); void scene25();
 void scene26(); void scene27(); void scene28(); void scene29();
-
-// Scene numbers for the trace line and the progress display.
-extern int current_scene;
-void scene_started(int number);

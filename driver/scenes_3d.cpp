@@ -1,6 +1,7 @@
 // Scenes 26 and 27: the two 3D scenes.
 #include <cstring>
 
+#include "driver/demo.h"
 #include "driver/scenes.h"
 #include "vector/vector_scenes.h"
 #include "video/drav20.h"

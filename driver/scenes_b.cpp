@@ -7,7 +7,7 @@
 #include "driver/frame_loop.h"
 #include "driver/lightswarm.h"
 #include "driver/loader.h"
-#include "driver/memory.h"
+#include "driver/buffers.h"
 #include "driver/realmath.h"
 #include "driver/scenes.h"
 #include "effects/bump.h"

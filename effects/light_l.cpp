@@ -1,7 +1,7 @@
 // The large light and the lens flare.
 #include "effects/light_l.h"
 
-#include "driver/memory.h"
+#include "driver/buffers.h"
 #include "effects/light_s.h"
 
 void nagyfeny_out(sdword x, sdword y, const byte* light, byte* destination) {

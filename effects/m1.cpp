@@ -1,6 +1,6 @@
 // Effect1: the greetings rotozoomer. Its texture is the scroll buffer; the
 // layers turn slowly about texel row 78 and fall in line by the cascade.
-#include "driver/memory.h"
+#include "driver/buffers.h"
 #include "effects/rotozoom.h"
 
 const rotosetup effect1setup = {

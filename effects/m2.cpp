@@ -1,5 +1,5 @@
 // Effect2: the stripe rotozoomer, five equal zooms turning fast.
-#include "driver/memory.h"
+#include "driver/buffers.h"
 #include "effects/rotozoom.h"
 
 // The stripe textures are constant along each column, so only u shapes the

@@ -1,5 +1,5 @@
 // Effect3: the plasma rotozoomer, five fixed angles at growing zoom.
-#include "driver/memory.h"
+#include "driver/buffers.h"
 #include "effects/rotozoom.h"
 
 const rotosetup effect3setup = {

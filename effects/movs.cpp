@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "driver/memory.h"
+#include "driver/buffers.h"
 #include "effects/tables.h"
 
 sdword rotdegx = 0, rotdegy = 0;

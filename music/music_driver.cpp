@@ -1,13 +1,12 @@
-// The main module's music routines: the card's port from the environment,
-// the two songs read out of the data file, and the song position.
+// The main module's music routines: the card's port from the environment and
+// the two songs read out of the data file.
 #include "music/music_driver.h"
 
 #include <cstdio>
 #include <cstdlib>
 
-#include "driver/demo.h"
 #include "driver/loader.h"
-#include "driver/memory.h"
+#include "driver/buffers.h"
 #include "music/sp32.h"
 #include "platform/services.h"
 
@@ -62,8 +61,3 @@ void startmusic2() {
 }
 
 void stopmusic() { SP_STOP(); }
-
-void updateinfo() {
-    position = SP_ACTORDER;
-    row = SP_ACTROW;
-}

@@ -1,4 +1,5 @@
-// The main module's music routines: card port, embedded songs, position.
+// The main module's music routines: card port, embedded songs (the song
+// position is copied by updateinfo, driver/demo.h).
 #pragma once
 #include "platform/types.h"
 
@@ -11,4 +12,3 @@ void getgusport();
 void startmusic();
 void startmusic2();
 void stopmusic();
-void updateinfo();

@@ -81,6 +81,9 @@ constexpr dword SP_TIMERCONSTANT = 2982950;
 // instrument type or no card. The image must stay unchanged until SP_STOP.
 void SP_START(byte* module, dword image_size);
 void SP_STOP();
+// Puts every variable and table of the player back to its starting value
+// (the program starts with them; SP_START does this before loading).
+void sp32_reset();
 using SP_CALLBACKROUTINE = void (*)();
 void SP_SETCALLBACK(SP_CALLBACKROUTINE routine);
 extern std::atomic<SP_CALLBACKROUTINE> SP_CALLBACK;

@@ -13,53 +13,6 @@ word image_word(dword offset) {
     return static_cast<word>(image_byte(offset) | image_byte(offset + 1) << 8);
 }
 
-void reset_player() {
-    std::memset(SP_SAMPLEPTR, 0, sizeof SP_SAMPLEPTR);
-    std::memset(SP_SAMPLELENGTH, 0, sizeof SP_SAMPLELENGTH);
-    std::memset(SP_LOOPBEGIN, 0, sizeof SP_LOOPBEGIN);
-    std::memset(SP_LOOPEND, 0, sizeof SP_LOOPEND);
-    std::memset(SP_C2SPD, 0, sizeof SP_C2SPD);
-    std::memset(SP_LOOPFLAG, 0, sizeof SP_LOOPFLAG);
-    std::memset(SP_DEFAULTVOLUME, 0, sizeof SP_DEFAULTVOLUME);
-    std::memset(SP_REDUCTION, 0, sizeof SP_REDUCTION);
-    std::memset(SP_GUSSTART, 0, sizeof SP_GUSSTART);
-    std::memset(SP_GUSLOOP, 0, sizeof SP_GUSLOOP);
-    std::memset(SP_GUSEND, 0, sizeof SP_GUSEND);
-    std::memset(SP_VOICEMODE, 0, sizeof SP_VOICEMODE);
-    std::memset(SP_ORDERS, 0, sizeof SP_ORDERS);
-    std::memset(SP_INSTRUMENTPTRS, 0, sizeof SP_INSTRUMENTPTRS);
-    std::memset(SP_PATTERNPTRS, 0, sizeof SP_PATTERNPTRS);
-    SP_ORDERCOUNT = SP_INSTRUMENTCOUNT = SP_PATTERNCOUNT = 0;
-    SP_SONGLENGTH = 0;
-    SP_SAMPLESSIZE = 0;
-    for (int c = 0; c < 32; ++c) {
-        GUSVOLUMES[c] = 0;
-        SP_NOTE[c] = 0;
-        SP_SAMPLENUM[c] = 0;
-        SP_EFFECTNUM[c] = 0;
-        SP_EFFECTPAR[c] = 0;
-    }
-    std::memset(SP_LASTSAMPLE, 0, sizeof SP_LASTSAMPLE);
-    std::memset(SP_PERIOD, 0, sizeof SP_PERIOD);
-    std::memset(SP_RETRIGCOUNT, 0, sizeof SP_RETRIGCOUNT);
-    SP_GUSMEMORY = 0;
-    SP_GUSADDRESS = 0;
-    SP_VOICES = 14;
-    SP_MASTERVOLUME = 64;
-    SP_CALLBACK = nullptr;
-    SP_CHANNELS = 0;
-    SP_BREAKROW = 0;
-    SP_BREAKSTATE = 0;
-    SP_TEMPODEFAULT = 125;
-    SP_SPEEDDEFAULT = 6;
-    SP_TICK = 0;
-    SP_ACTORDER = 255;
-    SP_MIXRATE = 44100;
-    SP_ACTROW = 64;
-    SP_ACTCHANNEL = 0;
-    SP_PATTERNPOS = 0;
-}
-
 void read_header() {
     SP_ORDERCOUNT = image_word(0x20);
     SP_INSTRUMENTCOUNT = image_word(0x22);
@@ -170,7 +123,7 @@ void SP_START(byte* module, dword image_size) {
     if (!(image_byte(0x2C) == 'S' && image_byte(0x2D) == 'C' && image_byte(0x2E) == 'R' &&
           image_byte(0x2F) == 'M'))
         SP_MESSAGE(0);
-    reset_player();
+    sp32_reset();
     read_header();
     read_orders();
     SP_MIXRATE = SP_CHANNELS < 14 ? 44100 : SP_RATETABLE[SP_CHANNELS - 14];

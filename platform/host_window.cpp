@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/host_audio.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/sound.h"
@@ -37,7 +38,7 @@ WindowHost::WindowHost(const Options& options) : options_(options) {}
 WindowHost::~WindowHost() {
     timer_running_ = false;
     if (timer_thread_.joinable()) timer_thread_.join();
-    if (audio_) SDL_CloseAudioDevice(audio_);
+    if (audio_) close_timeline_audio(audio_);
     if (upscaled_) SDL_DestroyTexture(upscaled_);
     if (frame_) SDL_DestroyTexture(frame_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -80,30 +81,17 @@ bool WindowHost::start(std::string* error) {
     SDL_SetTextureScaleMode(frame_, SDL_ScaleModeNearest);
 
     // Sound: the timer interrupt runs inside the audio callback.
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-        SDL_AudioSpec want{}, have{};
-        want.freq = sound_output_rate();
-        want.format = AUDIO_S16SYS;
-        want.channels = 2;
-        want.samples = 1024;
-        want.callback = audio_callback;
-        want.userdata = this;
-        audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-        if (audio_) sound_set_output_rate(have.freq);
-    }
+    std::string audio_error;
+    audio_ = open_timeline_audio(sound_output_rate(), &audio_error);
     start_ = Clock::now();
     if (audio_) {
         SDL_PauseAudioDevice(audio_, 0);
     } else {
-        std::fprintf(stderr, "vorn: no sound device (%s); the show keeps time without sound\n", SDL_GetError());
+        std::fprintf(stderr, "vorn: no sound device (%s); the show keeps time without sound\n", audio_error.c_str());
         timer_running_ = true;
         timer_thread_ = std::thread(&WindowHost::wall_clock_timer, this);
     }
     return true;
-}
-
-void WindowHost::audio_callback(void*, Uint8* stream, int length) {
-    sound_timeline_render(reinterpret_cast<std::int16_t*>(stream), length / 4);
 }
 
 void WindowHost::wall_clock_timer() {

@@ -33,7 +33,6 @@ private:
     void handle(const SDL_Event& e);
     void present();
     void toggle_fullscreen();
-    static void audio_callback(void* self, Uint8* stream, int length);
     void wall_clock_timer();
 
     Options options_;

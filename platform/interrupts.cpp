@@ -4,8 +4,6 @@
 #include <atomic>
 #include <mutex>
 
-#include "platform/services.h"
-
 namespace {
 
 std::atomic<unsigned long> bios_timer_ticks{0};

@@ -4,6 +4,13 @@
 #pragma once
 #include "platform/types.h"
 
+// --- Interrupt vectors (INT 21h functions 25h/35h) --------------------------
+using InterruptHandler = void (*)();
+InterruptHandler dos_getvect(byte vector);
+void dos_setvect(byte vector, InterruptHandler handler);
+void disable_interrupts();  // cli
+void enable_interrupts();   // sti
+
 // Runs the handler installed for `vector`, with interrupts held off for the
 // handler's duration, so it is never entered twice at once.
 void raise_interrupt(byte vector);

@@ -11,7 +11,7 @@
 #include "platform/host.h"
 #include "platform/interrupts.h"
 #include "platform/keyboard.h"
-#include "platform/machine.h"
+#include "platform/clock.h"
 #include "platform/physmem.h"
 #include "platform/sound.h"
 #include "platform/vga.h"
@@ -205,10 +205,22 @@ word dpmi_simulate_real_mode_interrupt(byte interrupt_number, word /*stack_words
         if (((regs->ebx >> 8) & 0xFF) == 0) vga_vesa_set_window(static_cast<word>(regs->edx));
         done(true);
         break;
+    case 0x4F14:  // the card's own extension: BL = bytes of a direct-colour pixel (3 or 4)
+        if ((regs->ebx & 0xFF) == 3 || (regs->ebx & 0xFF) == 4) {
+            vga_set_direct_colour_bytes(static_cast<int>(regs->ebx & 0xFF));
+            done(true);
+        } else {
+            done(false);
+        }
+        break;
     default:
         break;  // no such VESA function: the record comes back unchanged
     }
     return 0x0300;  // DPMI left AX alone: call carried out
+}
+
+void notice_scene_started(int number, const char* position) {
+    if (Host* host = machine_host()) host->scene_started(number, position);
 }
 
 [[noreturn]] void dos_exit(int status) {

@@ -1,6 +1,7 @@
 // The BIOS, DOS and DPMI services the show calls, named after what they do.
 #pragma once
 #include <cstdarg>
+#include "platform/interrupts.h"
 #include "platform/types.h"
 
 // --- BIOS video (INT 10h) ------------------------------------------------
@@ -23,12 +24,9 @@ void dos_putchar(char c);                      // INT 21h function 02h
 void dos_print(const char* dollar_terminated);  // INT 21h function 09h
 int con_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));  // standard formatted output
 
-// --- Interrupt vectors (INT 21h functions 25h/35h) --------------------------
-using InterruptHandler = void (*)();
-InterruptHandler dos_getvect(byte vector);
-void dos_setvect(byte vector, InterruptHandler handler);
-void disable_interrupts();  // cli
-void enable_interrupts();   // sti
+// --- Interrupt vectors (INT 21h functions 25h/35h), cli and sti ------------
+// dos_getvect, dos_setvect, disable_interrupts and enable_interrupts are
+// declared in platform/interrupts.h, beside the controller that carries them out.
 
 // --- DPMI (INT 31h) --------------------------------------------------------
 // Function 0100h: allocate `paragraphs` x 16 bytes of conventional memory.
@@ -50,6 +48,11 @@ static_assert(sizeof(RMREGS) == 50);
 // Function 0300h: simulate real-mode interrupt `interrupt_number` with the
 // record. Returns the AX of the DPMI call (low byte 0 on success).
 word dpmi_simulate_real_mode_interrupt(byte interrupt_number, word stack_words, RMREGS* regs);
+
+// --- Notices to the host ----------------------------------------------------
+// Scene `number` of the show has begun at song position `position` ("order O
+// row W"): passed on to the host for its progress line, trace and contact sheet.
+void notice_scene_started(int number, const char* position);
 
 // Puts the services back to their power-on state (machine_reset does this).
 void services_reset();

@@ -9,7 +9,7 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/machine.h"
+#include "platform/clock.h"
 #include "platform/pit.h"
 
 namespace {

@@ -9,8 +9,7 @@
 #include <vector>
 
 #include "platform/cp437_font.h"
-#include "platform/machine.h"
-#include "platform/physmem.h"
+#include "platform/memory_map.h"
 #include "platform/ports.h"
 
 namespace {
@@ -264,6 +263,7 @@ void vga_reset() {
     port_attach(0x3D4, 0x3D5, vga);
     port_attach(0x3DA, 0x3DA, vga);
     vga_bios_set_mode(0x03);
+    clock_set_monitor(vga_scanout);
 }
 
 void vga_bios_set_mode(byte mode) {

@@ -3,10 +3,8 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include "platform/clock.h"
 #include "platform/types.h"
-
-constexpr int SCREEN_WIDTH = 640;   // scanout image: every mode fills 640 x 400
-constexpr int SCREEN_HEIGHT = 400;  // and is shown at 4:3
 
 constexpr word VESA_WINDOW_GRANULARITY_KB = 64;
 
@@ -20,7 +18,8 @@ bool vga_vesa_mode_info(word mode, byte* block);
 bool vga_vesa_set_mode(word mode);
 // VESA 4F05h: window A to `position` granularity units.
 void vga_vesa_set_window(word position);
-// The pixel size the card gives VESA mode 0x10F: 3 or 4 bytes.
+// The pixel size the card gives VESA mode 0x10F: 3 or 4 bytes (VESA 4F14h,
+// the card's own extension, sets it).
 void vga_set_direct_colour_bytes(int bytes);
 
 // Memory access for the physical address space.

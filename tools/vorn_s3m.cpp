@@ -19,6 +19,7 @@
 #include "music/sp32.h"
 #include "platform/gf1.h"
 #include "platform/host.h"
+#include "platform/host_audio.h"
 #include "platform/machine.h"
 #include "platform/pit.h"
 #include "platform/sound.h"
@@ -130,37 +131,21 @@ void on_tick() {
 std::atomic<bool> interrupted{false};
 void on_signal(int) { interrupted = true; }
 
-void audio_callback(void*, Uint8* stream, int length) {
-    sound_timeline_render(reinterpret_cast<std::int16_t*>(stream), length / 4);
-}
-
 int play_device(const Args& a, double limit) {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        std::fprintf(stderr, "vorn-s3m: no sound device (%s); use --wav OUT to render into a file\n", SDL_GetError());
-        return 1;
-    }
-    SDL_AudioSpec want{}, have{};
-    want.freq = a.rate;
-    want.format = AUDIO_S16SYS;
-    want.channels = 2;
-    want.samples = 1024;
-    want.callback = audio_callback;
-    SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    std::string error;
+    const SDL_AudioDeviceID device = open_timeline_audio(a.rate, &error);
     if (!device) {
-        std::fprintf(stderr, "vorn-s3m: no sound device (%s); use --wav OUT to render into a file\n", SDL_GetError());
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        std::fprintf(stderr, "vorn-s3m: no sound device (%s); use --wav OUT to render into a file\n", error.c_str());
         return 1;
     }
-    sound_set_output_rate(have.freq);
     std::signal(SIGINT, on_signal);
     std::signal(SIGTERM, on_signal);
     std::fprintf(stderr, "vorn-s3m: playing %s (Ctrl+C stops)\n", a.file.c_str());
     SDL_PauseAudioDevice(device, 0);
-    const double rate = have.freq;
+    const double rate = sound_output_rate();
     while (!interrupted && sound_frames_rendered() / rate < limit && !(play_once && wrapped))
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    SDL_CloseAudioDevice(device);
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    close_timeline_audio(device);
     return 0;
 }
 

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "driver/demo.h"
-#include "driver/memory.h"
+#include "driver/buffers.h"
 #include "effects/bump.h"
 #include "vector/vect_sys.h"
 #include "video/drav20.h"

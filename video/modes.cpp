@@ -4,7 +4,6 @@
 #include "platform/physmem.h"
 #include "platform/ports.h"
 #include "platform/services.h"
-#include "platform/vga.h"
 #include "video/drav20.h"
 #include "video/vesa.h"
 
@@ -105,13 +104,13 @@ void setvmode(sdword mode) {
     case 2: vesa_set_mode(0x4155); setramppal(); break;
     case 3:
     case 4:
-        vga_set_direct_colour_bytes(3);  // the viewer chose 24-bit pixels
+        vesa_set_direct_colour_bytes(3);  // the viewer chose 24-bit pixels
         vesa_set_mode(mode == 3 ? 0x10F : 0x410F);
         crtc(0x09, 0x03);
         break;
     case 5:
     case 6:
-        vga_set_direct_colour_bytes(4);  // the viewer chose 32-bit pixels
+        vesa_set_direct_colour_bytes(4);  // the viewer chose 32-bit pixels
         vesa_set_mode(mode == 5 ? 0x10F : 0x410F);
         crtc(0x09, 0x02);
         break;

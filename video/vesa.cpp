@@ -53,6 +53,14 @@ void vesa_set_mode(word mode) {
     dpmi_simulate_real_mode_interrupt(0x10, 0, &regs);
 }
 
+void vesa_set_direct_colour_bytes(byte bytes) {
+    RMREGS regs;
+    std::memset(&regs, 0, sizeof regs);
+    regs.eax = 0x4F14;
+    regs.ebx = bytes;
+    dpmi_simulate_real_mode_interrupt(0x10, 0, &regs);
+}
+
 void bankswitch(dword bank) {
     // A card that reports no granularity is taken to move in 64 KiB steps.
     const dword granularity = vesa_granularity ? vesa_granularity : 64;

@@ -32,5 +32,8 @@ void free_dos_memory(RealPointer* rp);
 byte vesa_get_mode_info(word vmode);
 // VESA function 4F02h: set mode.
 void vesa_set_mode(word mode);
+// VESA function 4F14h, this card's own extension: a direct-colour pixel
+// (mode 0x10F) takes `bytes` bytes, 3 or 4.
+void vesa_set_direct_colour_bytes(byte bytes);
 // Moves window A to bank `bank` (64 KiB units).
 void bankswitch(dword bank);

@@ -1,0 +1,3 @@
+#include "cycle/c.h"
+
+#include "cycle/a.h"
