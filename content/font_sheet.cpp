@@ -1,7 +1,8 @@
 // The scroller's font sheet (file 11) and its palette (file 12).
 // Bold geometric letters, hard-edged, shaded with bright indices 150..255: a bevel
 // from the edge inwards and a light from the top, so that each rotozoom layer
-// (thresholds 20 to 180) cuts a different part of them.
+// (thresholds 20 to 180) cuts a different part of them. A rim of a low index, below
+// every threshold, outlines each letter in black in every layer.
 #include <algorithm>
 
 #include "content/font_layout.h"
@@ -14,7 +15,8 @@ namespace {
 constexpr int over = 4;           // supersampling of the glyph drawing
 constexpr float em = 27.0f;        // em size in sheet pixels
 constexpr float squeeze = 0.92f;   // horizontal scale of the face
-constexpr float embolden = 0.35f;  // extra stroke weight on each side, sheet pixels
+constexpr float embolden = 0.5f;   // extra stroke weight on each side, sheet pixels
+constexpr std::uint8_t outline = 8;  // below every layer's threshold: drawn black by all of them
 constexpr int baseline = 24;       // glyph row of the baseline
 
 // Coverage of one glyph in its cell (width x 31), supersampled and reduced.
@@ -57,7 +59,15 @@ Bytes make_font_sheet() {
             const float bevel_depth = std::min(2.5f, deepest - 0.5f);
             for (int r = 0; r < glyph_rows; ++r) {
                 for (int x = 0; x < width; ++x) {
-                    if (hard.at(x, r) < 0.5f) continue;
+                    if (hard.at(x, r) < 0.5f) {
+                        // A dark rim of one pixel around the letter (within its own cell), so that
+                        // every layer sets the letter off from the layers behind it.
+                        bool near = false;
+                        for (int dy = -1; dy <= 1; ++dy)
+                            for (int dx = -1; dx <= 1; ++dx) near = near || hard.get(x + dx, r + dy) >= 0.5f;
+                        if (near) sheet[static_cast<std::size_t>(band.first_row + r) * sheet_width + column + x] = outline;
+                        continue;
+                    }
                     const float bevel = std::min(1.0f, (depth.at(x, r) - 0.5f) / bevel_depth);
                     const float light = 1.0f - static_cast<float>(r) / glyph_rows;  // brighter at the top
                     const float shade = clamp01(0.2f + 0.5f * bevel + 0.45f * light * bevel);
@@ -72,16 +82,18 @@ Bytes make_font_sheet() {
     return sheet;
 }
 
-// Black at 0 through indigo, violet and rose to a warm white: with red and green
-// exchanged it runs through navy, azure and mint instead, as handsome.
+// Black at 0 through indigo and periwinkle to ice and white. The far layers, cut by
+// high thresholds, show the low end and stay dim; the nearest layer shows the bright
+// end, so the text in front reads over the echoes behind it. Red and green stay
+// close, so the truecolour modes (which exchange them) show nearly the same blues.
 Bytes make_font_palette() {
     return palette_from_ramp({
         {0.00f, rgb(0, 0, 0)},
-        {0.12f, rgb(30, 8, 80)},
-        {0.30f, rgb(90, 20, 170)},
-        {0.50f, rgb(210, 50, 170)},
-        {0.68f, rgb(255, 130, 90)},
-        {0.84f, rgb(255, 220, 120)},
-        {1.00f, rgb(255, 255, 240)},
+        {0.15f, rgb(8, 6, 45)},
+        {0.35f, rgb(40, 40, 140)},
+        {0.55f, rgb(110, 120, 235)},
+        {0.72f, rgb(190, 205, 255)},
+        {0.86f, rgb(250, 250, 255)},
+        {1.00f, rgb(255, 245, 215)},
     });
 }

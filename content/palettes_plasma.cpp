@@ -2,15 +2,16 @@
 // keeps only values above 150 and the layers subtract thresholds up to 35, so the
 // indices seen are 0 (black) and about 115 to 255: the gradients live there, with a
 // dark lead-in below. The truecolour modes show them with red and green exchanged,
-// so each is built from colours whose exchange is as handsome (violet and teal,
-// orange and lime, magenta and cyan).
+// so each is built from colours that have a handsome partner under the exchange
+// (violet and azure, teal and purple) or that barely change (blues, gold whose red
+// and green are close, white), and the three scenes stay apart in both forms.
 #include "content/generators.h"
 #include "content/palette.h"
 
-Bytes make_plasma_palette_1() {  // night violet through rose to gold and white
+Bytes make_plasma_palette_1() {  // violet through lilac to white; exchanged: azure through sky blue
     return palette_from_ramp({
-        {0.00f, rgb(0, 0, 0)},       {0.38f, rgb(8, 0, 30)},       {0.46f, rgb(30, 10, 95)},  {0.60f, rgb(120, 30, 205)},
-        {0.72f, rgb(235, 60, 160)},  {0.84f, rgb(255, 150, 60)},   {0.94f, rgb(255, 235, 150)}, {1.00f, rgb(255, 255, 255)},
+        {0.00f, rgb(0, 0, 0)},        {0.38f, rgb(10, 3, 40)},      {0.48f, rgb(55, 18, 140)},  {0.62f, rgb(135, 60, 235)},
+        {0.77f, rgb(205, 160, 255)},  {0.90f, rgb(245, 235, 255)},  {1.00f, rgb(255, 255, 255)},
     });
 }
 
@@ -21,9 +22,9 @@ Bytes make_plasma_palette_2() {  // deep sea through teal and mint to pale gold
     });
 }
 
-Bytes make_plasma_palette_3() {  // embers: dark red through orange and yellow to white heat
+Bytes make_plasma_palette_3() {  // navy and cobalt into gold and white (red and green close throughout)
     return palette_from_ramp({
-        {0.00f, rgb(0, 0, 0)},       {0.38f, rgb(24, 0, 8)},       {0.46f, rgb(90, 0, 30)},    {0.60f, rgb(205, 35, 50)},
-        {0.73f, rgb(255, 110, 30)},  {0.86f, rgb(255, 210, 70)},   {1.00f, rgb(255, 255, 235)},
+        {0.00f, rgb(0, 0, 0)},       {0.38f, rgb(2, 4, 30)},       {0.46f, rgb(14, 22, 110)},   {0.54f, rgb(45, 60, 205)},
+        {0.63f, rgb(145, 140, 165)}, {0.72f, rgb(222, 212, 100)},  {0.86f, rgb(250, 244, 170)}, {1.00f, rgb(255, 255, 245)},
     });
 }

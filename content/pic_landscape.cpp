@@ -27,7 +27,9 @@ Rgb sky_at(float x, float y) {
     Rgb c = ramp({{0.0f, rgb(4, 6, 28)}, {0.5f, rgb(16, 30, 80)}, {0.85f, rgb(40, 70, 130)}, {1.0f, rgb(80, 110, 160)}}, t);
     const float dx = x - mx, dy = (y - my) * aspect;
     const float d = std::sqrt(dx * dx + dy * dy);
-    c = c + rgb(150, 170, 220) * (std::exp(-(d - mr) / 30.0f) * 0.55f * (d > mr)) + rgb(200, 210, 255) * (std::exp(-(d - mr) / 8.0f) * 0.4f * (d > mr));
+    // The halo, full strength right up to the moon's rim (and under its soft edge).
+    const float out = std::max(d - mr, 0.0f);
+    c = c + rgb(150, 170, 220) * (std::exp(-out / 30.0f) * 0.55f) + rgb(200, 210, 255) * (std::exp(-out / 8.0f) * 0.4f);
     // Thin clouds catching the moonlight.
     const float cloud = smoothstepf(0.55f, 0.8f, fbm(x * 0.012f, y * 0.05f, 90, 5));
     c = mix(c, rgb(110, 120, 170) * (0.5f + 0.6f * std::exp(-d / 90.0f)), cloud * 0.5f * (1.0f - t * 0.6f));
@@ -35,14 +37,11 @@ Rgb sky_at(float x, float y) {
     const float h = hash01(static_cast<int>(x), static_cast<int>(y), 91);
     if (h > 0.992f) c = c + rgb(200, 210, 255) * ((h - 0.992f) / 0.008f * clamp01((d - 40) / 60) * (1.0f - t));
     if (d <= mr + 0.5f) {
-        // The moon's face: maria and craters, lit full.
+        // The moon's face, lit full: soft grey seas of slow noise, no pits or specks.
         const float nx = dx / mr, ny = dy / mr;
         const float z = std::sqrt(std::max(0.0f, 1.0f - nx * nx - ny * ny));
-        const float maria = smoothstepf(0.5f, 0.7f, fbm(nx * 2.5f + 3, ny * 2.5f, 92, 5));
-        float f1, f2;
-        cell_noise(nx * 4 + 10, ny * 4, 93, 0, f1, f2);
-        const float crater = smoothstepf(0.18f, 0.1f, f1) * 0.25f;
-        Rgb face = mix(rgb(250, 248, 235), rgb(170, 175, 190), maria * 0.7f) * (0.75f + 0.25f * z) * (1.0f - crater);
+        const float maria = smoothstepf(0.45f, 0.7f, fbm(nx * 1.8f + 3, ny * 1.8f, 92, 3));
+        Rgb face = mix(rgb(250, 248, 238), rgb(190, 195, 210), maria * 0.8f) * (0.82f + 0.18f * z);
         blend(c, face, clamp01(mr + 0.5f - d));
     }
     return c;
@@ -58,17 +57,28 @@ Rgb land_at(float x, float y, bool& solid) {
         solid = false;
         return {};
     }
-    const float top = ridge(front, x);
-    // Moonlit slopes: the side facing the moon (to the right) brighter, snow near the peaks.
-    const float slope = ridge(front, x + 1) - ridge(front, x - 1);  // positive where the ridge falls to the right
-    const float lit = clamp01(0.5f - slope * 0.35f);
+    const float top = ridge(front, x), below = y - top;
+    // Shading in both directions. A peak's faces spread out below it, so the slope that
+    // lights a point is the crest's slope averaged over a width that grows with the depth
+    // below the crest: lit faces (towards the moon, to the right) and shadowed ones form
+    // facets running down from each peak. Ridged noise adds gullies and spurs.
+    const float w = 1.0f + below * 0.8f;
+    const float slope = (ridge(front, x + w) - ridge(front, x - w)) / (2.0f * w);  // positive where it falls to the right
+    const float rough = 1.0f - std::fabs(2.0f * fbm(x * 0.07f + front * 9.0f, y * 0.09f, 97u + static_cast<std::uint32_t>(front), 4) - 1.0f);
+    const float lit = clamp01(0.5f - 1.6f * slope + 0.5f * (rough - 0.6f));
+    // Light falls off down the slope, into the valley mist.
+    const float fall = std::exp(-below / 26.0f);
+    Rgb rock = mix(rgb(12, 16, 38), rgb(75, 92, 145), lit * (0.3f + 0.7f * fall));
+    // Snow caps on the high crests, reaching further down the lit gullies.
+    const float high = smoothstepf(105.0f, 70.0f, top);
+    const float snow = high * smoothstepf(3.0f + 7.0f * high * rough, 0.5f, below) * smoothstepf(0.35f, 0.55f, fbm(x * 0.1f, y * 0.15f, 94, 3));
+    rock = mix(rock, rgb(175, 190, 230) * (0.4f + 0.75f * lit), snow);
+    const float rim = std::exp(-below / 1.2f) * clamp01(0.5f - slope * 2.0f);
+    rock = rock + rgb(120, 140, 200) * (rim * 0.5f);
+    // Haze: the far ridges fade into it, and mist gathers at the foot of each ridge.
     const float depth = 1.0f - front / 3.0f;  // 1 far .. 0 near
-    Rgb rock = mix(rgb(20, 26, 50), rgb(60, 75, 120), lit);
-    const float snow = smoothstepf(95.0f, 80.0f, top) * smoothstepf(10.0f, 0.0f, y - top) * smoothstepf(0.4f, 0.6f, fbm(x * 0.2f, y * 0.3f, 94, 3));
-    rock = mix(rock, rgb(170, 185, 225) * (0.5f + 0.6f * lit), snow);
-    const float rim = std::exp(-(y - top) / 1.2f) * lit;
-    rock = rock + rgb(120, 140, 200) * (rim * 0.6f);
-    return mix(rock, haze, depth * 0.55f);
+    const float mist = smoothstepf(6.0f, 40.0f, below) * 0.45f;
+    return mix(rock, haze, clamp01(depth * 0.45f + mist));
 }
 
 Rgb scene_above(float x, float y) {

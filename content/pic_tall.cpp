@@ -1,6 +1,10 @@
 // The tall picture (file 4), 320 x 300, seen whole as the show circles over it:
 // a starfield with a nebula at the top, a ringed planet, and at the bottom a
-// horizon of glowing crystal spires mirrored in still water.
+// horizon of glowing crystal spires mirrored in still water. Two scenes change its
+// colours: one relights it with red as height and keeps only what green and blue
+// exceed red by (so the city's windows are cyan-white, low in red, and stay lit), the
+// other adds red stripes over it (so the picture is drawn mainly in green and blue,
+// bright enough to read through them).
 #include <algorithm>
 
 #include "content/generators.h"
@@ -14,13 +18,13 @@ constexpr float pcx = 196, pcy = 250, pr = 84;  // planet centre and radius, scr
 constexpr float ring_tilt = -0.28f, ring_squash = 0.24f;
 
 Rgb sky_at(float x, float y) {
-    Rgb c = ramp({{0.0f, rgb(2, 2, 10)}, {0.45f, rgb(8, 6, 30)}, {0.75f, rgb(30, 10, 60)}, {0.95f, rgb(120, 40, 110)}, {1.0f, rgb(220, 110, 150)}},
+    Rgb c = ramp({{0.0f, rgb(4, 10, 36)}, {0.45f, rgb(10, 24, 70)}, {0.75f, rgb(36, 30, 100)}, {0.95f, rgb(130, 60, 150)}, {1.0f, rgb(220, 130, 180)}},
                  y / horizon);
     // Nebula: two tinted clouds of folded noise.
     const float n1 = fbm(x * 0.008f, y * 0.012f, 61, 6), n2 = fbm(x * 0.01f + 5, y * 0.008f, 62, 6);
     const float upper = 1.0f - smoothstepf(120.0f, 380.0f, y);
-    c = c + rgb(170, 40, 150) * (std::pow(smoothstepf(0.45f, 0.8f, n1), 1.5f) * 0.8f * upper);
-    c = c + rgb(30, 120, 190) * (std::pow(smoothstepf(0.5f, 0.85f, n2), 1.5f) * 0.7f * upper);
+    c = c + rgb(130, 70, 210) * (std::pow(smoothstepf(0.4f, 0.8f, n1), 1.5f) * 1.0f * upper);
+    c = c + rgb(40, 180, 235) * (std::pow(smoothstepf(0.45f, 0.85f, n2), 1.5f) * 1.0f * upper);
     // Stars: about one 6 x 6 cell in 30 holds one. Most are faint specks; one in twenty
     // or so is a bright star with a soft halo and a four-pointed glint.
     const int cx = static_cast<int>(x) / 6, cy = static_cast<int>(y) / 6;
@@ -65,8 +69,8 @@ Rgb planet_at(float x, float y, float& alpha) {
     const float lat = -std::sin(ring_tilt) * dx + std::cos(ring_tilt) * dy;
     const float turb = fbm(dx * 3 + 10, lat * 14, 67, 4);
     const float band = 0.5f + 0.5f * std::sin(lat * 16.0f + turb * 4.0f);
-    Rgb base = mix(rgb(190, 110, 60), rgb(240, 200, 140), band);
-    base = mix(base, rgb(150, 60, 70), smoothstepf(0.6f, 0.8f, turb) * 0.6f);
+    Rgb base = mix(rgb(200, 150, 100), rgb(245, 230, 190), band);
+    base = mix(base, rgb(160, 90, 90), smoothstepf(0.6f, 0.8f, turb) * 0.6f);
     const float light = clamp01(-dx * 0.55f - dy * 0.45f + z * 0.7f);
     const float rim = std::pow(1.0f - z, 3.0f);
     return base * (0.08f + 1.0f * light) + rgb(120, 80, 200) * rim * 0.8f;
@@ -87,7 +91,7 @@ Bytes make_tall_picture() {
         const float hw = rng.range(4, 13);
         const float centre = 1.0f - std::fabs(x - 150) / 220.0f;
         spires.push_back({x, hw, horizon - rng.range(30, 60) - 130 * centre * rng.uniform(),
-                          rng.uniform() < 0.5f ? rgb(80, 220, 255) : rgb(255, 90, 210)});
+                          rng.uniform() < 0.5f ? rgb(80, 220, 255) : rgb(220, 110, 255)});
         x += hw * rng.range(1.2f, 2.4f);
     }
     // Sort by height so the taller spires stand behind.
@@ -108,8 +112,10 @@ Bytes make_tall_picture() {
         Rgb pc = planet_at(x, y, pa);
         if (pa > 0) blend(c, pc, pa);
         if (ring && v >= 0) {
-            // The planet's shadow falls on the near ring to the lower right.
-            const float shade = (u > 0 && std::fabs(v * ring_squash) < 1.0f) ? 0.35f : 1.0f;
+            // The planet's shadow falls on the near ring to the lower right: the part of the
+            // ring plane within one planet radius of the shadow's axis, with a soft edge.
+            const float across = smoothstepf(0.9f, 1.05f, std::fabs(v)), along = smoothstepf(-0.1f, 0.2f, u);
+            const float shade = 1.0f - 0.65f * along * (1.0f - across);
             blend(c, rc * shade, ra);
         }
         // Glow above the horizon.
@@ -125,10 +131,10 @@ Bytes make_tall_picture() {
             const float facet = ex < 0 ? 0.55f + 0.3f * (1.0f + ex / hw) : 0.18f;
             Rgb col = mix(rgb(10, 10, 30), s.glow * 0.5f, facet * (0.4f + 0.6f * (1.0f - t)));
             col = col + s.glow * (std::pow(std::fabs(ex) / std::max(hw, 0.5f), 6.0f) * 0.7f);
-            // Lit windows.
+            // Lit windows, cyan-white: far more green and blue than red.
             if (hash01(static_cast<int>(x) / 2, static_cast<int>(y) / 5, static_cast<std::uint32_t>(s.x * 7)) > 0.9f && t > 0.15f &&
                 std::fabs(ex) < hw - 1.5f)
-                col = col + rgb(255, 220, 150) * 0.8f;
+                col = col + rgb(90, 235, 255) * 0.85f;
             blend(c, col, cover);
         }
         return c;

@@ -1,9 +1,15 @@
-// The tunnel texture (file 3), 256 x 256, tiling seamlessly both ways: riveted metal
-// brass panels parted by grooves, with glowing circuit traces. The red channel is the
-// relief (the show relights the tunnel using red as height); green and blue carry
-// the lit metal and the glow, in mid-bright values that take the tunnels' colour
-// waves well.
+// The tunnel texture (file 3), 256 x 256, tiling seamlessly both ways: heavy metal
+// plates of 32 to 96 pixels parted by deep dark seams, a few big rivets, vent slots
+// and two round lamps. The shapes are large on purpose: the tunnel stretches the
+// texture towards the rim and squeezes it towards the centre, so anything of one or
+// two pixels turns into speckle.
+//
+// The red channel is the relief (the show relights the tunnel using red as height) and
+// stays within 96..127: the tunnels add a wave of up to 63 to red, and two of them
+// double it, which must not wrap past 255. Green and blue carry the lit metal: dark in
+// the seams, bright on the plate faces, brightest on the bevels that face the light.
 #include <algorithm>
+#include <array>
 
 #include "content/generators.h"
 #include "content/raster.h"
@@ -11,7 +17,6 @@
 namespace {
 
 constexpr int S = 256;
-constexpr int panel = 64;
 
 int wrap(int v) { return (v % S + S) % S; }
 
@@ -37,99 +42,120 @@ Mask blur_wrapped(const Mask& m, int radius) {
     return b;
 }
 
-void stamp_disc(Mask& m, float cx, float cy, float radius, float value) {
-    for (int y = static_cast<int>(cy - radius - 2); y <= static_cast<int>(cy + radius + 2); ++y)
-        for (int x = static_cast<int>(cx - radius - 2); x <= static_cast<int>(cx + radius + 2); ++x) {
-            const float d = std::sqrt((x - cx) * (x - cx) + (y - cy) * (y - cy));
-            const float cover = clamp01(radius + 0.5f - d);
-            float& v = m.at(wrap(x), wrap(y));
-            v = std::max(v, cover * value);
+// Rows of plates: each band has its height, its plate widths (summing to 256) and a
+// horizontal offset, so the seams of neighbouring bands do not line up.
+struct Band {
+    int height;
+    int offset;
+    std::array<int, 4> widths;
+};
+constexpr std::array<Band, 4> bands = {{
+    {64, 0, {64, 32, 96, 64}},
+    {48, 24, {48, 80, 64, 64}},
+    {80, 40, {96, 64, 32, 64}},
+    {64, 8, {64, 64, 48, 80}},
+}};
+
+struct Plate {
+    int w, h, id;
+};
+
+// The plate under (x, y) and the pixel's position inside it.
+Plate plate_at(int x, int y, int& px, int& py) {
+    int top = 0, id = 0;
+    for (const Band& b : bands) {
+        if (y < top + b.height) {
+            int left = b.offset;
+            for (int w : b.widths) {
+                const int rel = wrap(x - left);
+                if (rel < w) {
+                    px = rel, py = y - top;
+                    return {w, b.height, id};
+                }
+                left += w, ++id;
+            }
         }
+        top += b.height;
+        id = (id / 4 + 1) * 4;
+    }
+    px = py = 0;
+    return {S, S, 0};
 }
 
-// A trace drawn with round pens along straight segments (coordinates may run past the edge).
-void stamp_line(Mask& m, float x0, float y0, float x1, float y1, float radius) {
-    const float len = std::max(std::fabs(x1 - x0), std::fabs(y1 - y0));
-    const int steps = static_cast<int>(len * 2) + 1;
-    for (int i = 0; i <= steps; ++i) {
-        const float t = static_cast<float>(i) / steps;
-        stamp_disc(m, x0 + (x1 - x0) * t, y0 + (y1 - y0) * t, radius, 1.0f);
-    }
+// A dome of the given radius: 1 at the centre, 0 at the rim and outside.
+float dome(float dx, float dy, float radius) {
+    const float d2 = (dx * dx + dy * dy) / (radius * radius);
+    return d2 >= 1.0f ? 0.0f : std::sqrt(1.0f - d2);
 }
 
 }  // namespace
 
 Bytes make_tunnel_texture() {
-    Mask height(S, S), rivets(S, S), traces(S, S), pads(S, S);
-    // Panel faces with bevelled edges down into the grooves.
+    Mask height(S, S), lamp(S, S), tint(S, S), sheen(S, S);
     for (int y = 0; y < S; ++y)
         for (int x = 0; x < S; ++x) {
-            const int px = x % panel, py = y % panel;
-            const float edge = std::min(std::min(px + 0.5f, panel - px - 0.5f), std::min(py + 0.5f, panel - py - 0.5f));
-            const int id = (x / panel) + 4 * (y / panel);
-            // Alternate panels: brushed along, brushed across, or chequer plate.
-            float detail;
-            if (id % 3 == 0)
-                detail = fbm(x * 0.5f, y * 0.03125f, 3, 3, 8) * 0.14f;
-            else if (id % 3 == 1)
-                detail = fbm(x * 0.03125f, y * 0.5f, 4, 3, 8) * 0.14f;
-            else
-                detail = 0.12f * smoothstepf(0.55f, 0.8f, std::fabs(std::sin((px + py) * 0.39f) * std::sin((px - py) * 0.39f)));
-            const float raised = 0.3f + 0.5f * hash01(x / panel, y / panel, 5);  // panels at different heights
-            height.at(x, y) = 0.05f + raised * smoothstepf(2.0f, 7.0f, edge) + detail;
-        }
-    // Rivets along the panel edges.
-    for (int py = 0; py < S; py += panel)
-        for (int px = 0; px < S; px += panel)
-            for (int i = 0; i < 4; ++i) {
-                const float a = 9.0f + i * 15.33f;
-                stamp_disc(rivets, px + a, py + 9.0f, 3.2f, 1.0f);
-                stamp_disc(rivets, px + a, py + panel - 9.0f, 3.2f, 1.0f);
+            int px, py;
+            const Plate p = plate_at(wrap(x + 20), wrap(y + 24), px, py);  // no seam on the tile's edge
+            // Distance to the plate's edge; the seam is the 3 pixels either side of it.
+            const float edge = std::min(std::min(px + 0.5f, p.w - px - 0.5f), std::min(py + 0.5f, p.h - py - 0.5f));
+            const float face = 0.72f + 0.2f * hash01(p.id, 3, 11);  // plates at slightly different heights
+            // Slow dents in the faces (the noise tiles with the texture).
+            const float dent = fbm(x / 32.0f, y / 32.0f, 21, 2, 8) - 0.5f;
+            float h = face * smoothstepf(2.5f, 8.0f, edge) + 0.08f * dent * smoothstepf(4.0f, 12.0f, edge);
+            const float cx = p.w * 0.5f, cy = p.h * 0.5f;
+            if (p.w >= 64 && p.h >= 64 && p.id % 3 != 1) {
+                // Big rivets near the four corners.
+                for (float ry : {11.0f, p.h - 11.0f})
+                    for (float rx : {11.0f, p.w - 11.0f}) h = std::max(h, face + 0.22f * dome(px - rx, py - ry, 5.5f));
             }
-    // Circuit traces: right-angled runs on a grid of 8, with pads at their ends.
-    Rng rng(2024);
-    for (int t = 0; t < 16; ++t) {
-        float x = 8.0f * (rng.next() % 32), y = 8.0f * (rng.next() % 32);
-        stamp_disc(pads, x, y, 3.0f, 1.0f);
-        const int legs = 2 + static_cast<int>(rng.next() % 3);
-        for (int l = 0; l < legs; ++l) {
-            const float run = 8.0f * (2 + rng.next() % 6);
-            const int dir = static_cast<int>(rng.next() % 4);
-            float nx = x + (dir == 0 ? run : dir == 1 ? -run : 0), ny = y + (dir == 2 ? run : dir == 3 ? -run : 0);
-            stamp_line(traces, x, y, nx, ny, 1.0f);
-            x = nx, y = ny;
+            if (p.w >= 80 && p.h >= 64) {
+                // A round lamp in a raised collar.
+                const float d = std::sqrt((px - cx) * (px - cx) + (py - cy) * (py - cy));
+                const float collar = smoothstepf(13.0f, 16.0f, d) * (1.0f - smoothstepf(21.0f, 24.0f, d));
+                h = std::max(h, face + 0.25f * collar);
+                if (d < 14.0f) h = face - 0.25f + 0.1f * (1.0f - d / 14.0f);
+                lamp.at(x, y) = 1.0f - smoothstepf(9.0f, 14.0f, d);
+            } else if (p.w <= 48) {
+                // Narrow plates carry three vent slots across them.
+                for (int s = 0; s < 3; ++s) {
+                    const float sy = p.h * (s + 1) / 4.0f;
+                    const float dy = std::fabs(py - sy), dx = std::max(0.0f, std::fabs(px - cx) - (p.w * 0.5f - 12.0f));
+                    const float slot = 1.0f - smoothstepf(2.0f, 4.0f, std::sqrt(dx * dx + dy * dy));
+                    h -= 0.45f * face * slot;
+                }
+            }
+            height.at(x, y) = clamp01(h);
+            tint.at(x, y) = hash01(p.id, 7, 5);
+            // Each plate is slightly pillowed: it catches the light at its top left and
+            // falls into shadow towards the bottom right.
+            sheen.at(x, y) = clamp01(1.15f - 0.8f * px / p.w - 0.6f * py / p.h);
         }
-        stamp_disc(pads, x, y, 3.0f, 1.0f);
-    }
-    for (int i = 0; i < S * S; ++i) {
-        const float dome = rivets.v[i] > 0 ? std::sqrt(rivets.v[i]) : 0.0f;
-        height.v[i] = std::max(height.v[i], 0.55f + 0.4f * dome * (rivets.v[i] > 0.05f));
-        height.v[i] += 0.08f * std::max(traces.v[i], pads.v[i]);
-    }
-    Mask glow = blur_wrapped([&] {
-        Mask g(S, S);
-        for (int i = 0; i < S * S; ++i) g.v[i] = std::max(traces.v[i], pads.v[i]);
-        return g;
-    }(), 4);
+    Mask glow = blur_wrapped(lamp, 6);
 
     Bytes out(static_cast<std::size_t>(S) * S * 3);
+    const float lx = -0.55f, ly = -0.6f, lz = 0.58f;  // light from the top left
     for (int y = 0; y < S; ++y)
         for (int x = 0; x < S; ++x) {
             const float h = height.at(x, y);
-            const float dx = (height.at(wrap(x + 1), y) - height.at(wrap(x - 1), y)) * 6.0f;
-            const float dy = (height.at(x, wrap(y + 1)) - height.at(x, wrap(y - 1))) * 6.0f;
+            const float dx = (height.at(wrap(x + 1), y) - height.at(wrap(x - 1), y)) * 9.0f;
+            const float dy = (height.at(x, wrap(y + 1)) - height.at(x, wrap(y - 1))) * 9.0f;
             const float len = std::sqrt(dx * dx + dy * dy + 1);
-            const float light = clamp01((dx * 0.5f + dy * 0.55f + 0.67f) / len);  // light from the top left
-            const float grime = fbm(x * 0.03125f, y * 0.03125f, 9, 4, 8);
-            const float trace = std::max(traces.at(x, y), pads.at(x, y));
-            // Brass: red follows the relief, green and blue the light on it.
-            const float r = 30 + 190 * h + 20 * (light - 0.5f);
-            float g = r * (0.38f + 0.42f * light) + 22 * grime;
-            float b = r * (0.16f + 0.30f * light) + 12 * grime;
-            g += 110 * glow.at(x, y) + 70 * trace;
-            b += 120 * glow.at(x, y) + 80 * trace;
+            const float nx = -dx / len, ny = -dy / len, nz = 1 / len;
+            const float diffuse = clamp01(nx * lx + ny * ly + nz * lz);
+            const float spec = std::pow(clamp01(nx * 0.3f * lx + ny * 0.3f * ly + nz * (1 + lz) * 0.5f), 24.0f);
+            const float depth = smoothstepf(0.2f, 0.65f, h);  // seams fall to black
+            // Plate metals: blued steel, brass and gunmetal.
+            const float t = tint.at(x, y);
+            const Rgb metal = t < 0.4f ? rgb(0, 0.80f, 1.0f) : t < 0.7f ? rgb(0, 1.0f, 0.55f) : rgb(0, 0.85f, 0.78f);
+            const float lit = depth * sheen.at(x, y) * (0.2f + 0.8f * diffuse / lz);
+            float g = 255 * lit * metal.g + 120 * spec * depth;
+            float b = 255 * lit * metal.b + 120 * spec * depth;
+            const float l = glow.at(x, y), core = lamp.at(x, y);
+            g = g * (1 - core) + core * 200 + 60 * l;
+            b = b * (1 - core) + core * 210 + 70 * l;
+            const float r = 96 + 31 * h;
             const std::size_t o = (static_cast<std::size_t>(y) * S + x) * 3;
-            out[o] = static_cast<std::uint8_t>(std::lround(clampf(r, 0, 255)));
+            out[o] = static_cast<std::uint8_t>(std::lround(clampf(r, 96, 127)));
             out[o + 1] = static_cast<std::uint8_t>(std::lround(clampf(g, 0, 255)));
             out[o + 2] = static_cast<std::uint8_t>(std::lround(clampf(b, 0, 255)));
         }

@@ -82,6 +82,7 @@ struct Compiler {
     std::map<std::string, int> pat_by_name;
     std::vector<std::vector<std::vector<Ev>>> pat_channels;  // per pattern, per channel rows (size 64)
     std::vector<bool> pat_refresh;
+    std::vector<int> pat_gain;  // percent applied to every volume of the pattern
     int channels = 16;
     int depth = 0;
 
@@ -91,6 +92,8 @@ struct Compiler {
 
     struct Mods {
         int repeat = 1, transpose = 0, vol = -1, shift = 0;
+        char cmd = 0;  // a command for the first row (e.g. a panning S8x)
+        int param = 0;
     };
 
     Mods parse_mods(const std::string& s, std::size_t pos, int line) {
@@ -108,6 +111,11 @@ struct Compiler {
                 else if (c == '>') m.shift = n;
                 else m.vol = n;
                 pos = e;
+            } else if (c == ':' && pos + 3 <= s.size() && std::isupper(static_cast<unsigned char>(s[pos])) &&
+                       std::isxdigit(static_cast<unsigned char>(s[pos + 1])) && std::isxdigit(static_cast<unsigned char>(s[pos + 2]))) {
+                m.cmd = s[pos];
+                m.param = std::stoi(s.substr(pos + 1, 2), nullptr, 16);
+                pos += 3;
             } else {
                 fail(line, "bad modifier in '" + s + "'");
             }
@@ -115,7 +123,7 @@ struct Compiler {
         return m;
     }
 
-    static void apply_mods(std::vector<Ev>& evs, const Mods& m) {
+    void apply_mods(std::vector<Ev>& evs, const Mods& m, int line) {
         for (Ev& e : evs)
             if (e.has_note) {
                 e.midi += m.transpose;
@@ -128,6 +136,11 @@ struct Compiler {
         if (m.shift > 0) {  // delay by `shift` rows, keeping the length
             evs.insert(evs.begin(), m.shift, Ev{});
             evs.resize(evs.size() - m.shift);
+        }
+        if (m.cmd) {
+            if (evs.empty() || evs[0].cmd) fail(line, "the first row already has a command");
+            evs[0].cmd = m.cmd;
+            evs[0].param = m.param;
         }
     }
 
@@ -158,7 +171,7 @@ struct Compiler {
                 if (i >= toks.size()) fail(line, "missing ']'");
                 const Mods m = parse_mods(toks[i], 1, line);
                 ++i;
-                apply_mods(g, m);
+                apply_mods(g, m, line);
                 out.insert(out.end(), g.begin(), g.end());
                 continue;
             }
@@ -173,7 +186,7 @@ struct Compiler {
                 std::size_t j = 0;
                 expand(it->second, j, cur_ins, g, def_line[name], false);
                 --depth;
-                apply_mods(g, parse_mods(t, e, line));
+                apply_mods(g, parse_mods(t, e, line), line);
                 out.insert(out.end(), g.begin(), g.end());
                 continue;
             }
@@ -290,12 +303,12 @@ struct Compiler {
 
     void pattern(const Statement& st) {
         const auto& w = st.words;
-        if (w.size() < 2) fail(st.line, "pattern NAME [from BASE] [refresh]");
+        if (w.size() < 2) fail(st.line, "pattern NAME [from BASE] [transpose N] [gain N] [refresh]");
         const std::string name = w[1];
         if (pat_by_name.count(name)) fail(st.line, "pattern '" + name + "' twice");
         std::vector<std::vector<Ev>> chans(channels, std::vector<Ev>(s3mfile::ROWS));
         bool refresh = false;
-        int transpose = 0;
+        int transpose = 0, gain = 100;
         for (std::size_t k = 2; k < w.size(); ++k) {
             if (w[k] == "from" && k + 1 < w.size()) {
                 auto it = pat_by_name.find(w[k + 1]);
@@ -306,6 +319,10 @@ struct Compiler {
                 refresh = true;
             } else if (w[k] == "transpose" && k + 1 < w.size()) {
                 transpose = std::stoi(w[k + 1]);
+                ++k;
+            } else if (w[k] == "gain" && k + 1 < w.size()) {
+                gain = std::stoi(w[k + 1]);
+                if (gain < 1 || gain > 400) fail(st.line, "gain in percent, 1 to 400");
                 ++k;
             } else {
                 fail(st.line, "unexpected '" + w[k] + "'");
@@ -350,6 +367,7 @@ struct Compiler {
         pat_by_name[name] = static_cast<int>(pat_channels.size());
         pat_channels.push_back(chans);
         pat_refresh.push_back(refresh);
+        pat_gain.push_back(gain);
         out.pattern_names.push_back(name);
     }
 
@@ -374,6 +392,15 @@ struct Compiler {
                 const std::string where = out.pattern_names[p] + " ch " + std::to_string(c) + " row " + std::to_string(r);
                 check_command(e, line, where);
                 s3mfile::Cell& cell = pat.rows[r][c];
+                if (pat_gain[p] != 100) {
+                    // Every note and volume of the pattern scaled: a note without a volume
+                    // gets its instrument's default, scaled.
+                    if (e.has_note && e.vol < 0) e.vol = out.module.instruments[e.ins - 1].volume;
+                    if (e.vol >= 0) {
+                        e.vol = (e.vol * pat_gain[p] + 50) / 100;
+                        if (e.vol > 64) fail(line, where + ": volume above 64 after the pattern's gain");
+                    }
+                }
                 if (e.has_note) {
                     const InstrumentInfo& in = out_ins(e.ins);
                     const int w = e.midi + in.offset;

@@ -128,16 +128,89 @@ TEST(Pictures, TunnelTextureTilesAndCarriesReliefInRed) {
     }
     EXPECT_LT(seam_x, inner * 1.5 + 256);
     EXPECT_LT(seam_y, inner * 1.5 + 256);
-    double sum = 0, sq = 0, all = 0;
+    double sum = 0, sq = 0, luma = 0, luma_sq = 0;
     for (int i = 0; i < 256 * 256; ++i) {
-        sum += tex[i * 3];
-        sq += tex[i * 3] * tex[i * 3];
-        all += tex[i * 3] + tex[i * 3 + 1] + tex[i * 3 + 2];
+        const int r = tex[i * 3];
+        // Two tunnels double red and the others add up to 63: neither may wrap past 255.
+        ASSERT_GE(r, 96) << "texel " << i;
+        ASSERT_LE(r, 127) << "texel " << i;
+        sum += r;
+        sq += r * r;
+        const double y = 0.299 * r + 0.587 * tex[i * 3 + 1] + 0.114 * tex[i * 3 + 2];
+        luma += y;
+        luma_sq += y * y;
     }
     const double mean = sum / 65536, spread = std::sqrt(sq / 65536 - mean * mean);
-    EXPECT_GT(spread, 25) << "the red channel carries little relief";
-    EXPECT_GT(all / (3 * 65536), 60);
-    EXPECT_LT(all / (3 * 65536), 190);
+    EXPECT_GT(spread, 6) << "the red channel carries little relief";
+    const double luma_mean = luma / 65536, luma_spread = std::sqrt(luma_sq / 65536 - luma_mean * luma_mean);
+    EXPECT_GT(luma_spread, 50) << "low contrast: the tunnels turn it into mush";
+    EXPECT_GT(luma_mean, 60);
+    EXPECT_LT(luma_mean, 140) << "too bright for the lettering laid over the tunnels";
+}
+
+namespace {
+double luma(const Pixel& p) { return 0.299 * p.r + 0.587 * p.g + 0.114 * p.b; }
+
+// Mean luminance of a truecolour picture over the rows y0..y1 and columns x0..x1 (inclusive).
+double mean_luma(const Bytes& rgb, int width, int x0, int y0, int x1, int y1) {
+    double sum = 0;
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) sum += luma(pixel(rgb, width, x, y));
+    return sum / ((x1 - x0 + 1) * (y1 - y0 + 1));
+}
+}  // namespace
+
+TEST(Pictures, BackdropsHaveTheirBrightness) {
+    // The swirl: mid-bright bands, darker in the middle where the wireframe sphere sits,
+    // and never as bright as its white lines. The stone: dark slate, carved rather than
+    // drawn with black lines.
+    const struct { int file; double low, high; } cases[] = {{5, 80, 100}, {10, 35, 65}};
+    for (const auto& c : cases) {
+        const double m = mean_luma(file(c.file), 320, 0, 0, 319, 99);
+        EXPECT_GE(m, c.low) << "file " << c.file;
+        EXPECT_LE(m, c.high) << "file " << c.file;
+    }
+    const Bytes& swirl = file(5);
+    EXPECT_LT(mean_luma(swirl, 320, 140, 40, 179, 59), 0.8 * mean_luma(swirl, 320, 0, 0, 319, 99));
+    // Carvings catch the light on their lips: a share of bright pixels on the dark slate.
+    int lit = 0;
+    for (int i = 0; i < 32000; ++i) lit += luma(pixel(file(10), 320, i % 320, i / 320)) > 100;
+    EXPECT_GT(lit, 100) << "no lit edges: the carvings read as drawn lines";
+}
+
+TEST(Pictures, TallPictureSurvivesItsRecolouring) {
+    const Bytes& tall = file(4);
+    // Scene 15 adds red stripes over it: the picture must be drawn in green and blue too.
+    double gb = 0;
+    for (int i = 0; i < 96000; ++i) gb += (tall[i * 3 + 1] + tall[i * 3 + 2]) / 2.0;
+    EXPECT_GT(gb / 96000, 55);
+    // Scene 14 relights it keeping only what green and blue exceed red by: the city's
+    // bright windows (in the band of the spires) must be low in red.
+    int bright = 0, kept = 0;
+    for (int y = 190; y < 236; ++y)
+        for (int x = 0; x < 320; ++x) {
+            const Pixel p = pixel(tall, 320, x, y);
+            if (luma(p) < 170) continue;
+            ++bright;
+            kept += std::min(p.g, p.b) > p.r;
+        }
+    ASSERT_GT(bright, 50);
+    EXPECT_GT(kept, bright * 7 / 10);
+}
+
+TEST(Pictures, LandscapeMoonIsClean) {
+    // Every pixel of the moon's face (centre column 222, row 52, radius 21 columns;
+    // rows 1.2 times as tall) above the mountains that hide its foot is bright: no dark specks.
+    const Bytes& pic = file(15);
+    const Bytes& pal = file(16);
+    for (int y = 30; y < 56; ++y)
+        for (int x = 200; x < 245; ++x) {
+            const float dx = x - 222.0f, dy = (y - 52.0f) * 1.2f;
+            if (dx * dx + dy * dy > 18.5f * 18.5f) continue;
+            const int i = pic[static_cast<std::size_t>(y) * 320 + x];
+            const Pixel p{pal[i * 3] * 255 / 63, pal[i * 3 + 1] * 255 / 63, pal[i * 3 + 2] * 255 / 63};
+            EXPECT_GT(luma(p), 150) << x << ", " << y;
+        }
 }
 
 TEST(Pictures, RenderedLogoStandsOnPureBlack) {
@@ -197,15 +270,21 @@ TEST(Pictures, FontSheetHoldsTheScrollersGlyphBands) {
         for (int r = 0; r < font_layout::glyph_rows; ++r) band_row[static_cast<std::size_t>(band.first_row + r)] = true;
         int column = 0;
         for (std::size_t i = 0; i < band.chars.size(); ++i) {
-            int ink = 0, lowest = 255, highest = 0;
+            int ink = 0, rim = 0, lowest = 255, highest = 0;
             for (int r = 0; r < font_layout::glyph_rows; ++r)
                 for (int x = column; x < column + band.widths[i]; ++x) {
                     const int v = sheet[static_cast<std::size_t>(band.first_row + r) * 320 + x];
                     if (!v) continue;
+                    // The outline lies below the lowest layer threshold (20): black in every layer.
+                    if (v < 20) {
+                        ++rim;
+                        continue;
+                    }
                     ++ink;
                     lowest = std::min(lowest, v), highest = std::max(highest, v);
                 }
             EXPECT_GT(ink, 8) << "glyph '" << band.chars[i] << "' is empty";
+            EXPECT_GT(rim, 8) << "glyph '" << band.chars[i] << "' has no outline";
             EXPECT_GE(lowest, 150) << "glyph '" << band.chars[i] << "'";
             EXPECT_GE(highest, 230) << "glyph '" << band.chars[i] << "' lacks bright parts for the high thresholds";
             column += band.widths[i];

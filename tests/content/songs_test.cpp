@@ -337,6 +337,22 @@ TEST(Notation, InheritShiftRefreshAndRests) {
     for (int r = 0; r < 64; ++r) EXPECT_EQ(cell(c, 1, r, 2).volume, 12) << r;
 }
 
+TEST(Notation, PatternGainAndFirstRowCommand) {
+    // gain scales every note's volume (the instrument's default when it has none) and volume-only rows;
+    // :Xhh after a group puts a command on its first row.
+    const auto c = compile("pattern p gain 150\n  0: @a C4 D4v20 .v10 ^\n  1: [@b C4 D4]v8:S8E\norder p\n");
+    EXPECT_EQ(cell(c, 0, 0, 0).volume, 60);
+    EXPECT_EQ(cell(c, 0, 1, 0).volume, 30);
+    EXPECT_EQ(cell(c, 0, 2, 0).volume, 15);
+    EXPECT_EQ(cell(c, 0, 3, 0).volume, 0);
+    EXPECT_EQ(cell(c, 0, 0, 1).volume, 12);
+    EXPECT_EQ(cell(c, 0, 0, 1).command, 'S' - 'A' + 1);
+    EXPECT_EQ(cell(c, 0, 0, 1).param, 0x8E);
+    EXPECT_EQ(cell(c, 0, 1, 1).command, 0);
+    EXPECT_THROW(compile("pattern p gain 200\n  0: @a C4\norder p\n"), std::runtime_error);        // 80 is above 64
+    EXPECT_THROW(compile("pattern p\n  0: [@a C4:J37]:S8E\norder p\n"), std::runtime_error);       // the row has a command
+}
+
 TEST(Notation, RefusesWhatThePlayerLacks) {
     EXPECT_THROW(compile("pattern p\n  0: @a C4:H44\norder p\n"), std::runtime_error);   // vibrato
     EXPECT_THROW(compile("pattern p\n  0: @a C4:B02\norder p\n"), std::runtime_error);   // order jump
