@@ -4,13 +4,8 @@
 //   node frame_times.mjs [LAST_SCENE]     (default 6)
 import { spawn } from 'node:child_process';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
-import { chromium } from 'playwright-core';
-import { serve } from './server.mjs';
+import { nativeBuild, openBrowser } from './browser.mjs';
 
-const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
-const nativeBuild = process.env.VORN_BUILD || path.join(root, 'build');
-const webBuild = process.env.VORN_WEB_BUILD || path.join(root, 'build-web');
 const lastScene = Number(process.argv[2] || 6);
 
 // Native: the wall time between the scene starts that --trace prints.
@@ -40,13 +35,9 @@ function nativeTimes() {
 }
 
 async function browserTimes() {
-  const server = await serve(webBuild);
-  const browser = await chromium.launch({
-    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
-    args: process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : [],
-  });
-  const page = await browser.newPage();
-  await page.goto(server.url);
+  const chromium = await openBrowser();
+  const page = await chromium.browser.newPage();
+  await page.goto(chromium.url);
   await page.waitForFunction(() => window.vornState === 'ready');
   await page.click('#stage');
   await page.waitForFunction(() => window.vornRetrace >= 0);
@@ -54,8 +45,7 @@ async function browserTimes() {
   await page.keyboard.press('Enter');
   await page.waitForFunction((last) => window.vornScene > last, lastScene, { timeout: 0, polling: 500 });
   const scenes = await page.evaluate(() => window.vornStats.scenes);
-  await browser.close();
-  server.close();
+  await chromium.close();
   return scenes;
 }
 

@@ -1,22 +1,15 @@
 // The web version in headless Chromium, checked against the native program:
 // the page's retraces must be the pixels the headless host records for the
 // same screens.
-//   VORN_BUILD      the native build (default build/): vorn, VORN.EXE
-//   VORN_WEB_BUILD  the web build (default build-web/)
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
 import { PNG } from 'pngjs';
-import { chromium } from 'playwright-core';
-import { serve } from './server.mjs';
+import { nativeBuild, openBrowser } from './browser.mjs';
 
-const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
-const nativeBuild = process.env.VORN_BUILD || path.join(root, 'build');
-const webBuild = process.env.VORN_WEB_BUILD || path.join(root, 'build-web');
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'vorn-web-test-'));
 
 // Runs the native program headless and returns the recorded frames as RGBA
@@ -30,25 +23,20 @@ function recordNative(name, args, { cwd = scratch, status = 0 } = {}) {
   return { at: (n) => read(`frame-${String(n).padStart(6, '0')}.png`), last: () => read(files[files.length - 1]) };
 }
 
-let server, browser;
+let chromium;
 
 before(async () => {
-  server = await serve(webBuild);
-  browser = await chromium.launch({
-    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
-    args: process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : [],
-  });
+  chromium = await openBrowser();
 });
 
 after(async () => {
-  await browser?.close();
-  server?.close();
+  await chromium?.close();
   fs.rmSync(scratch, { recursive: true, force: true });
 });
 
 // A fresh page; `data` replaces the data file the server has (null: none).
 async function openPage(data) {
-  const page = await browser.newPage({ viewport: { width: 960, height: 760 } });
+  const page = await chromium.browser.newPage({ viewport: { width: 960, height: 760 } });
   const problems = [];
   page.on('console', (m) => m.type() === 'error' && problems.push(m.text()));
   page.on('pageerror', (e) => problems.push(String(e)));
@@ -56,7 +44,7 @@ async function openPage(data) {
     await page.route('**/VORN.EXE', (route) =>
       data === null ? route.fulfill({ status: 404, body: '' }) : route.fulfill({ status: 200, body: data }));
   }
-  await page.goto(server.url);
+  await page.goto(chromium.url);
   await page.waitForFunction(() => window.vornState === 'ready');
   assert.equal(await page.textContent('#prompt'), 'click or press a key to start');
   return { page, problems };
