@@ -15,22 +15,49 @@ byte fakebuffer[FAKEBUFFER_SIZE];
 
 namespace {
 
-// Stores intensity `i` of channel `c` (0 red, 1 green, 2 blue) at `at`,
-// blended with what is there by `blur` (0, 1 or 2).
-inline void store18(byte* at, int c, int i, int blur) {
-    const int old = c == 0 ? *at : (*at & 63);
+// Intensity `i` of channel C (0 red, 1 green, 2 blue) over the byte `old`
+// that held it, blended by BLUR (0, 1 or 2).
+template <int C, int BLUR>
+inline byte blend18(byte old_byte, int i) {
+    const int old = C == 0 ? old_byte : (old_byte & 63);
     int v;
-    switch (blur) {
-    case 0: v = i; break;
-    case 1: v = (15 * old + i) >> 4; break;
-    default: v = (3 * old + i) >> 2; break;
-    }
-    *at = static_cast<byte>(64 * c + v);
+    if constexpr (BLUR == 0) v = i;
+    else if constexpr (BLUR == 1) v = (15 * old + i) >> 4;
+    else v = (3 * old + i) >> 2;
+    return static_cast<byte>(64 * C + v);
 }
 
-// The byte of fakebuffer holding channel c of pixel (x, y) in the 18-bit layout:
-// the three sub-pixels of a pixel sit on three lines, odd columns one line lower.
-inline byte* subpixel(int x, int y, int c) { return fakebuffer + (3 * y + c + (x & 1)) * 320 + x; }
+// The 18-bit layout: the three sub-pixels of pixel (x, y) sit on lines
+// 3y + c of fakebuffer (320 bytes each) at column x, odd columns one line
+// lower. Every byte belongs to one sub-pixel, so each channel of a row is
+// done in one pass, even columns on its line, odd ones on the next.
+// `intensity(x)` gives channel C of pixel x of row `y`.
+template <int C, int BLUR, typename Intensity>
+inline void channel18(int y, Intensity intensity) {
+    byte* even = fakebuffer + (3 * y + C) * 320;
+    byte* odd = even + 320;
+    for (int x = 0; x < 320; x += 2) {
+        even[x] = blend18<C, BLUR>(even[x], intensity(x));
+        odd[x + 1] = blend18<C, BLUR>(odd[x + 1], intensity(x + 1));
+    }
+}
+
+// Blends the frame's bytes into fakebuffer's by `mix` (in plain loops the
+// compiler turns into vector code).
+template <typename Mix>
+void blend24(byte* __restrict to, const byte* __restrict frame, Mix mix) {
+    for (int i = 0; i < WORKBUFFER_SIZE; ++i) to[i] = static_cast<byte>(mix(to[i], frame[i]));
+}
+
+template <int BLUR>
+void truecolour18(const byte* frame) {
+    for (int y = 0; y < 100; ++y) {
+        const byte* row = frame + 960 * y;
+        channel18<0, BLUR>(y, [row](int x) { return row[3 * x] >> 2; });
+        channel18<1, BLUR>(y, [row](int x) { return row[3 * x + 1] >> 2; });
+        channel18<2, BLUR>(y, [row](int x) { return row[3 * x + 2] >> 2; });
+    }
+}
 
 void mode_x_copy() {
     byte plane[24000];
@@ -125,19 +152,20 @@ void present(sdword mode, const byte* frame, const byte* palette) {
 
 void prepare18(const byte* frame, const byte* palette) {
     if (sourcedepth == 8) {
-        for (int y = 0; y < 100; ++y)
-            for (int x = 0; x < 320; ++x) {
-                const byte* p = palette + 3 * frame[320 * y + x];
-                for (int c = 0; c < 3; ++c) store18(subpixel(x, y, c), c, p[c], 2);
-            }
+        for (int y = 0; y < 100; ++y) {
+            const byte* row = frame + 320 * y;
+            channel18<0, 2>(y, [row, palette](int x) { return palette[3 * row[x]]; });
+            channel18<1, 2>(y, [row, palette](int x) { return palette[3 * row[x] + 1]; });
+            channel18<2, 2>(y, [row, palette](int x) { return palette[3 * row[x] + 2]; });
+        }
         return;
     }
-    if (motionblur > 2) return;
-    for (int y = 0; y < 100; ++y)
-        for (int x = 0; x < 320; ++x) {
-            const byte* p = frame + 960 * y + 3 * x;
-            for (int c = 0; c < 3; ++c) store18(subpixel(x, y, c), c, p[c] >> 2, motionblur);
-        }
+    switch (motionblur) {
+    case 0: truecolour18<0>(frame); break;
+    case 1: truecolour18<1>(frame); break;
+    case 2: truecolour18<2>(frame); break;
+    default: break;
+    }
 }
 
 void prepare24(const byte* frame, const byte* palette) {
@@ -153,13 +181,9 @@ void prepare24(const byte* frame, const byte* palette) {
         return;
     }
     switch (motionblur) {
-    case 0: std::memcpy(fakebuffer, frame, 96000); break;
-    case 1:
-        for (int i = 0; i < 96000; ++i) fakebuffer[i] = static_cast<byte>((16 * fakebuffer[i] - fakebuffer[i] + frame[i]) >> 4);
-        break;
-    case 2:
-        for (int i = 0; i < 96000; ++i) fakebuffer[i] = static_cast<byte>((3 * fakebuffer[i] + frame[i]) >> 2);
-        break;
+    case 0: std::memcpy(fakebuffer, frame, WORKBUFFER_SIZE); break;
+    case 1: blend24(fakebuffer, frame, [](unsigned f, unsigned i) { return (16 * f - f + i) >> 4; }); break;
+    case 2: blend24(fakebuffer, frame, [](unsigned f, unsigned i) { return (3 * f + i) >> 2; }); break;
     default: break;
     }
 }
