@@ -1,6 +1,7 @@
 // Frame presentation: the work buffer (or an indexed frame with its palette)
 // is blended into fakebuffer in the layout of the mode, then copied into
 // video memory after the retrace.
+#include <cstdint>
 #include <cstring>
 
 #include "platform/physmem.h"
@@ -15,33 +16,6 @@ byte fakebuffer[FAKEBUFFER_SIZE];
 
 namespace {
 
-// Intensity `i` of channel C (0 red, 1 green, 2 blue) over the byte `old`
-// that held it, blended by BLUR (0, 1 or 2).
-template <int C, int BLUR>
-inline byte blend18(byte old_byte, int i) {
-    const int old = C == 0 ? old_byte : (old_byte & 63);
-    int v;
-    if constexpr (BLUR == 0) v = i;
-    else if constexpr (BLUR == 1) v = (15 * old + i) >> 4;
-    else v = (3 * old + i) >> 2;
-    return static_cast<byte>(64 * C + v);
-}
-
-// The 18-bit layout: the three sub-pixels of pixel (x, y) sit on lines
-// 3y + c of fakebuffer (320 bytes each) at column x, odd columns one line
-// lower. Every byte belongs to one sub-pixel, so each channel of a row is
-// done in one pass, even columns on its line, odd ones on the next.
-// `intensity(x)` gives channel C of pixel x of row `y`.
-template <int C, int BLUR, typename Intensity>
-inline void channel18(int y, Intensity intensity) {
-    byte* even = fakebuffer + (3 * y + C) * 320;
-    byte* odd = even + 320;
-    for (int x = 0; x < 320; x += 2) {
-        even[x] = blend18<C, BLUR>(even[x], intensity(x));
-        odd[x + 1] = blend18<C, BLUR>(odd[x + 1], intensity(x + 1));
-    }
-}
-
 // Blends the frame's bytes into fakebuffer's by `mix` (in plain loops the
 // compiler turns into vector code).
 template <typename Mix>
@@ -49,23 +23,20 @@ void blend24(byte* __restrict to, const byte* __restrict frame, Mix mix) {
     for (int i = 0; i < WORKBUFFER_SIZE; ++i) to[i] = static_cast<byte>(mix(to[i], frame[i]));
 }
 
-template <int BLUR>
-void truecolour18(const byte* frame) {
-    for (int y = 0; y < 100; ++y) {
-        const byte* row = frame + 960 * y;
-        channel18<0, BLUR>(y, [row](int x) { return row[3 * x] >> 2; });
-        channel18<1, BLUR>(y, [row](int x) { return row[3 * x + 1] >> 2; });
-        channel18<2, BLUR>(y, [row](int x) { return row[3 * x + 2] >> 2; });
-    }
-}
-
 void mode_x_copy() {
-    byte plane[24000];
+    static byte planes[4][24000];
+    for (int j = 0; j < 24000; ++j) {
+        std::uint32_t four;  // the bytes of planes 0-3, lowest first
+        std::memcpy(&four, fakebuffer + 4 * j, 4);
+        planes[0][j] = static_cast<byte>(four);
+        planes[1][j] = static_cast<byte>(four >> 8);
+        planes[2][j] = static_cast<byte>(four >> 16);
+        planes[3][j] = static_cast<byte>(four >> 24);
+    }
     for (int p = 0; p < 4; ++p) {
         outp(0x3C4, 2);
         outp(0x3C5, static_cast<byte>(1 << p));
-        for (int j = 0; j < 24000; ++j) plane[j] = fakebuffer[4 * j + p];
-        phys_write(PHYS_VGA_WINDOW + 4000 + pageoffset, plane, sizeof plane);
+        phys_write(PHYS_VGA_WINDOW + 4000 + pageoffset, planes[p], sizeof planes[p]);
     }
 }
 
@@ -149,24 +120,6 @@ void present(sdword mode, const byte* frame, const byte* palette) {
 }
 
 }  // namespace
-
-void prepare18(const byte* frame, const byte* palette) {
-    if (sourcedepth == 8) {
-        for (int y = 0; y < 100; ++y) {
-            const byte* row = frame + 320 * y;
-            channel18<0, 2>(y, [row, palette](int x) { return palette[3 * row[x]]; });
-            channel18<1, 2>(y, [row, palette](int x) { return palette[3 * row[x] + 1]; });
-            channel18<2, 2>(y, [row, palette](int x) { return palette[3 * row[x] + 2]; });
-        }
-        return;
-    }
-    switch (motionblur) {
-    case 0: truecolour18<0>(frame); break;
-    case 1: truecolour18<1>(frame); break;
-    case 2: truecolour18<2>(frame); break;
-    default: break;
-    }
-}
 
 void prepare24(const byte* frame, const byte* palette) {
     if (sourcedepth == 8) {
