@@ -123,14 +123,16 @@ void present(sdword mode, const byte* frame, const byte* palette) {
 
 void prepare24(const byte* frame, const byte* palette) {
     if (sourcedepth == 8) {
-        // Byte 0 takes the second palette component and byte 1 the first.
+        // Byte 0 takes the second palette component and byte 1 the first:
+        // the colours are looked up first, then blended in one vector pass.
+        static byte colours[WORKBUFFER_SIZE];
         for (int n = 0; n < 32000; ++n) {
             const byte* p = palette + 3 * frame[n];
-            byte* f = fakebuffer + 3 * n;
-            f[0] = static_cast<byte>((f[0] >> 2) * 3 + p[1]);
-            f[1] = static_cast<byte>((f[1] >> 2) * 3 + p[0]);
-            f[2] = static_cast<byte>((f[2] >> 2) * 3 + p[2]);
+            colours[3 * n] = p[1];
+            colours[3 * n + 1] = p[0];
+            colours[3 * n + 2] = p[2];
         }
+        blend24(fakebuffer, colours, [](unsigned f, unsigned c) { return (f >> 2) * 3 + c; });
         return;
     }
     switch (motionblur) {
