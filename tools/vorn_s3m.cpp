@@ -162,8 +162,12 @@ int render_headless(const Args& a, double limit) {
     std::uint64_t done = 0;
     while (done < total && !(play_once && wrapped)) {
         const int n = static_cast<int>(std::min<std::uint64_t>(256, total - done));
-        sound_timeline_render(buffer.data(), n);
-        if (!a.wav.empty()) wav.write(buffer.data(), n);
+        if (a.wav.empty()) {
+            sound_timeline_skip(n);  // the timeline only: nothing to mix
+        } else {
+            sound_timeline_render(buffer.data(), n);
+            wav.write(buffer.data(), n);
+        }
         done += static_cast<std::uint64_t>(n);
         if (a.timeline) {
             for (const RowMark& m : marks) {
