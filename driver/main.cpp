@@ -9,6 +9,7 @@
 
 #include "driver/demo.h"
 #include "driver/loader.h"
+#include "driver/show_reset.h"
 #include "platform/options.h"
 #include "platform/runner.h"
 
@@ -67,5 +68,5 @@ int main(int argc, char** argv) {
     // The virtual PC is set up like a machine with the card installed: its
     // AUTOEXEC.BAT names the card's port. A value from the real environment wins.
     setenv("ULTRASND", "220,1,1,11,5", 0);
-    return run_show(options, ShowEntry{demo_main, song_position});
+    return run_show(options, ShowEntry{demo_main, song_position, show_reset});
 }

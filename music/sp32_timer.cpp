@@ -15,6 +15,11 @@ void program_channel0(byte command, dword divisor) {
 }
 }  // namespace
 
+void sp32_timer_reset() {
+    saved_int8 = nullptr;
+    timer_hooked = false;
+}
+
 void SP_SETTEMPO(byte tempo) {
     // Tempos below 46 (and 0) would need a divisor above the timer's 16 bits:
     // they get its slowest rate, divisor 65536 (written as 0).

@@ -125,6 +125,9 @@ void load_VCT2(word number);
 // Tables and animation (vect_sys.cpp, transform.cpp).
 void init_sinvalues();
 void initasmvariables();
+// Every store and variable of the engine as the program starts.
+void vect_sys_reset();
+void fill_reset();  // the filler's own (fill.cpp)
 void update_objects();
 void get_prelinks();
 void get_prevertex();

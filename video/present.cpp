@@ -8,10 +8,21 @@
 #include "video/drav20.h"
 #include "video/vesa.h"
 
+namespace {
+constexpr sdword SOURCEDEPTH_START = 24;
+}
+
 byte motionblur = 0;
-sdword sourcedepth = 24;
+sdword sourcedepth = SOURCEDEPTH_START;
 sdword pageoffset = 0;
 byte fakebuffer[FAKEBUFFER_SIZE];
+
+void present_reset() {
+    motionblur = 0;
+    sourcedepth = SOURCEDEPTH_START;
+    pageoffset = 0;
+    std::memset(fakebuffer, 0, sizeof fakebuffer);
+}
 
 namespace {
 
