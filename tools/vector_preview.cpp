@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
                 {"metal", make_metal_texture},
                 {"flare", make_flare_glow},
                 {"lentils", make_lentil_texture}};
-    for (const auto& m : maps) write_png_rgb(dir + "/map-" + m.name + ".png", 256, 256, m.make());
+    for (const auto& map : maps) write_png_rgb(dir + "/map-" + map.name + ".png", 256, 256, map.make());
 
     PreviewHost host(dir, step ? step : 1);
     machine_reset();

@@ -201,7 +201,7 @@ const char* install_VCT(const byte* file, dword size, sdword divisor) {
     motionbl = h.motionbl;
 
     for (dword i = 0; i < h.bodies; ++i) bodies[i] = read_body(file + at.bodies + i * BODY_SIZE);
-    for (dword n = 0; n < h.links; ++n) prelinks[n] = read_node(file + at.nodes + n * NODE_SIZE);
+    for (dword i = 0; i < h.links; ++i) prelinks[i] = read_node(file + at.nodes + i * NODE_SIZE);
     for (dword j = 0; j < h.faces; ++j) {
         const byte* f = file + at.faces + j * FACE_SIZE;
         faces[j].a = rd32(f);

@@ -105,8 +105,8 @@ void initasmvariables() {
 }
 
 void update_objects() {
-    for (dword n = 0; n < allobj; ++n) {
-        mainlink& l = prelinks[n];
+    for (dword i = 0; i < allobj; ++i) {
+        mainlink& l = prelinks[i];
         l.posx = wadd(l.posx, l.velox);
         l.posy = wadd(l.posy, l.veloy);
         l.posz = wadd(l.posz, l.veloz);
