@@ -114,6 +114,8 @@ void SP_STOPVOICE(int voice);
 void SP_STARTVOICE(int voice, int instrument, dword offset);  // instrument 1..99
 
 // --- Timer -----------------------------------------------------------------------------
+// Writes a mode command and a 16-bit divisor (low byte first) to PIT channel 0.
+void program_channel0(byte command, dword divisor);
 void SP_SETTEMPO(byte tempo);
 void SP_HOOKTIMER();
 void SP_UNHOOKTIMER();

@@ -227,13 +227,52 @@ void Gf1::render(float* out, int frames, int rate) {
     for (int v = 0; v < active; ++v) render_voice(voices_[static_cast<std::size_t>(v)], out, frames, rate);
 }
 
+void Gf1::advance(int frames, int rate) {
+    if (frames <= 0 || rate <= 0) return;
+    std::lock_guard<std::mutex> g(lock_);
+    if (!(reset_ & 1)) return;
+    const int active = active_voices();
+    for (int v = 0; v < active; ++v) advance_voice(voices_[static_cast<std::size_t>(v)], frames, rate);
+}
+
+std::uint64_t Gf1::voice_step(const Gf1Voice& v, int rate) const {
+    return static_cast<std::uint64_t>(
+        std::llround(v.frequency * (GF1_CLOCK / active_voices()) / (1024.0 * rate) * TWO_POW_32));
+}
+
+// The walk of render_voice without the samples: each frame first wraps or
+// stops a voice at or past its end, then moves it on by one step.
+void Gf1::advance_voice(Gf1Voice& v, int frames, int rate) {
+    if (v.control & 3) return;
+    const std::uint64_t start = pair_position(v.start_hi, v.start_lo);
+    const std::uint64_t end = pair_position(v.end_hi, v.end_lo);
+    const bool loop = (v.control & 8) != 0;
+    const std::uint64_t step = voice_step(v, rate);
+    std::uint64_t pos = v.position;
+    std::uint64_t left = static_cast<std::uint64_t>(frames);
+    while (left > 0) {
+        if (pos >= end) {
+            if (loop && end > start) {
+                pos = start + (pos - end) % (end - start);
+            } else {
+                v.control |= 1;
+                break;
+            }
+        }
+        if (step == 0) break;  // stands still short of the end
+        const std::uint64_t count = std::min(left, (end - pos + step - 1) / step);
+        pos += count * step;
+        left -= count;
+    }
+    v.position = pos;
+}
+
 void Gf1::render_voice(Gf1Voice& v, float* out, int frames, int rate) {
     if (v.control & 3) return;
     const std::uint64_t start = pair_position(v.start_hi, v.start_lo);
     const std::uint64_t end = pair_position(v.end_hi, v.end_lo);
     const bool loop = (v.control & 8) != 0;
-    const std::uint64_t step = static_cast<std::uint64_t>(
-        std::llround(v.frequency * (GF1_CLOCK / active_voices()) / (1024.0 * rate) * TWO_POW_32));
+    const std::uint64_t step = voice_step(v, rate);
 
     float left = 0.0f, right = 0.0f;
     if (output_enabled()) {

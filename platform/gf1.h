@@ -62,6 +62,9 @@ public:
     word read16(word port) override;
 
     void render(float* out, int frames, int rate) override;
+    // Voices end up exactly where render would leave them (positions, loops,
+    // ends); nothing is mixed.
+    void advance(int frames, int rate) override;
 
     // Power-on state: memory cleared, every voice stopped, chip in reset.
     void power_on();
@@ -84,6 +87,9 @@ private:
     word read_register(byte reg);
     bool is_16bit(byte reg) const;
     void render_voice(Gf1Voice& v, float* out, int frames, int rate);
+    void advance_voice(Gf1Voice& v, int frames, int rate);
+    // Position increment per output frame at `rate`, 32 fraction bits.
+    std::uint64_t voice_step(const Gf1Voice& v, int rate) const;
 
     mutable std::mutex lock_;
     std::vector<sbyte> memory_;

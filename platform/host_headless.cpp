@@ -50,9 +50,13 @@ void HeadlessHost::wait_for_retrace(std::uint64_t number) {
     std::uint64_t done = sound_frames_rendered();
     while (done < target) {
         const int n = static_cast<int>(std::min<std::uint64_t>(target - done, 8192));
-        audio_.resize(static_cast<std::size_t>(2 * n));
-        sound_timeline_render(audio_.data(), n);
-        if (recording_) wav_.write(audio_.data(), n);
+        if (recording_) {
+            audio_.resize(static_cast<std::size_t>(2 * n));
+            sound_timeline_render(audio_.data(), n);
+            wav_.write(audio_.data(), n);
+        } else {
+            sound_timeline_skip(n);  // nobody listens: the card moves on without mixing
+        }
         done += static_cast<std::uint64_t>(n);
     }
 }
@@ -65,11 +69,15 @@ void HeadlessHost::show_frame(const std::uint8_t* rgb, std::uint64_t number) {
         if (!write_png(options_.record_dir + name, rgb, SCREEN_WIDTH, SCREEN_HEIGHT, true)) write_failed_ = true;
         ++frames_written_;
     }
-    if (progress_ && number % 35 == 0) progress(false);
+}
+
+bool HeadlessHost::wants_picture(std::uint64_t number) const {
+    return recording_ || (on_frame && (!frame_wanted || frame_wanted(number)));
 }
 
 void HeadlessHost::poll_input() {
     const std::uint64_t now = retraces_passed();
+    if (progress_ && now > 0 && (now - 1) % 35 == 0) progress(false);
     while (next_key_ < options_.keys.size() && options_.keys[next_key_].retrace < now)
         keyboard_push(options_.keys[next_key_++].key);
 }

@@ -22,12 +22,17 @@ public:
 
     void wait_for_retrace(std::uint64_t number) override;
     void show_frame(const std::uint8_t* rgb, std::uint64_t number) override;
+    // The picture is scanned out only for the recording or for on_frame (and
+    // then only the retraces frame_wanted accepts, when it is set).
+    bool wants_picture(std::uint64_t number) const override;
     void poll_input() override;
     bool input_possible() const override;
     void scene_started(int number, const char* position) override;
 
     // Called with every frame shown (for the contact sheet).
     std::function<void(const std::uint8_t*, std::uint64_t)> on_frame;
+    // Which retraces on_frame is to see (all when unset).
+    std::function<bool(std::uint64_t)> frame_wanted;
     // Called at every scene start.
     std::function<void(int, std::uint64_t)> on_scene;
     // The song position now, for the progress line.

@@ -79,6 +79,7 @@ int run_contact_sheet(const Options& options, const ShowEntry& show) {
         auto it = wanted.find(number);
         if (it != wanted.end()) cells[it->second].rgb.assign(rgb, rgb + SCREEN_WIDTH * SCREEN_HEIGHT * 3);
     };
+    host.frame_wanted = [&](std::uint64_t number) { return wanted.count(number) != 0; };
     const int status = run_headless(show, host);
     for (SheetCell& c : cells)
         if (c.rgb.empty()) c.rgb.assign(SCREEN_WIDTH * SCREEN_HEIGHT * 3, 0);

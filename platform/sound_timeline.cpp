@@ -33,7 +33,20 @@ void sound_timeline_reset() {
     frames_rendered.store(0);
 }
 
-void sound_timeline_render(std::int16_t* out, int frames) {
+void SoundSource::advance(int frames, int rate) {
+    std::vector<float> scratch;
+    while (frames > 0) {
+        const int n = std::min(frames, 4096);
+        scratch.assign(static_cast<std::size_t>(2 * n), 0.0f);
+        render(scratch.data(), n, rate);
+        frames -= n;
+    }
+}
+
+namespace {
+
+// Runs the timeline on by `frames` frames; mixes into `out` unless it is null.
+void run_timeline(std::int16_t* out, int frames) {
     const std::uint64_t rate = static_cast<std::uint64_t>(output_rate.load());
     while (frames > 0) {
         if (pit_take_restart()) units_since_tick = 0;  // the timer was reprogrammed just now
@@ -45,18 +58,27 @@ void sound_timeline_render(std::int16_t* out, int frames) {
         }
         const std::uint64_t to_tick = (period - units_since_tick + PIT_HZ - 1) / PIT_HZ;
         const int n = static_cast<int>(std::min<std::uint64_t>({to_tick, static_cast<std::uint64_t>(frames), 4096}));
-        mix.assign(static_cast<std::size_t>(2 * n), 0.0f);
-        if (SoundSource* s = source.load()) s->render(mix.data(), n, static_cast<int>(rate));
-        for (int i = 0; i < 2 * n; ++i) {
-            const float v = std::clamp(mix[i], -1.0f, 1.0f);
-            out[i] = static_cast<std::int16_t>(std::lrint(v * 32767.0f));
+        if (out) {
+            mix.assign(static_cast<std::size_t>(2 * n), 0.0f);
+            if (SoundSource* s = source.load()) s->render(mix.data(), n, static_cast<int>(rate));
+            for (int i = 0; i < 2 * n; ++i) {
+                const float v = std::clamp(mix[i], -1.0f, 1.0f);
+                out[i] = static_cast<std::int16_t>(std::lrint(v * 32767.0f));
+            }
+            out += 2 * n;
+        } else if (SoundSource* s = source.load()) {
+            s->advance(n, static_cast<int>(rate));
         }
-        out += 2 * n;
         frames -= n;
         units_since_tick += static_cast<std::uint64_t>(n) * PIT_HZ;
         frames_rendered += static_cast<std::uint64_t>(n);
     }
 }
+
+}  // namespace
+
+void sound_timeline_render(std::int16_t* out, int frames) { run_timeline(out, frames); }
+void sound_timeline_skip(int frames) { run_timeline(nullptr, frames); }
 
 std::uint64_t retrace_sample(std::uint64_t number, int rate) {
     // 70.086 Hz = 70086 / 1000 Hz; rounded to the nearest frame, halves up.

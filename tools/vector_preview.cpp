@@ -37,6 +37,7 @@ public:
         std::snprintf(name, sizeof name, "/frame-%06llu.png", static_cast<unsigned long long>(number));
         if (!write_png(dir_ + name, rgb, 640, 400, true)) std::fprintf(stderr, "cannot write %s%s\n", dir_.c_str(), name);
     }
+    bool wants_picture(std::uint64_t number) const override { return number % step_ == 0; }
     bool input_possible() const override { return false; }
     void scene_started(int number, const char* position) override {
         std::printf("scene %d retrace %llu %s\n", number, static_cast<unsigned long long>(retraces_passed()), position);

@@ -1,9 +1,7 @@
-// The engine's stores, the sine table, the render-size constants and the
-// per-frame copies and animation of the loaded object.
+// The engine's stores, the sine table and the render-size constants.
 #include "vector/vect_sys.h"
 
 #include <cmath>
-#include <cstring>
 
 #include "driver/demo.h"
 
@@ -102,42 +100,4 @@ void initasmvariables() {
     lastrow = static_cast<sdword>(resy) - 1;
     rowstride = static_cast<dword>(resx) * 3;
     yshift = resy == 100 ? 17 : 16;
-}
-
-void update_objects() {
-    for (dword i = 0; i < allobj; ++i) {
-        mainlink& l = prelinks[i];
-        l.posx = wadd(l.posx, l.velox);
-        l.posy = wadd(l.posy, l.veloy);
-        l.posz = wadd(l.posz, l.veloz);
-        l.angx = wadd(l.angx, l.angvelx);
-        l.angy = wadd(l.angy, l.angvely);
-        l.angz = wadd(l.angz, l.angvelz);
-    }
-}
-
-void get_prelinks() {
-    std::memcpy(links, prelinks, allobj * sizeof(mainlink));
-}
-
-void get_prevertex() {
-    std::memcpy(vertex, prevertex, verticenum * sizeof(vertice));
-}
-
-void vector_geometry() {
-    get_prelinks();
-    get_prevertex();
-    make_world();
-    rotate_normals();
-    make_envmap_coords();
-    persp_conv();
-    dis_not_visfaces();
-    make_not_sorted();
-    sort_vis_faces();
-}
-
-void draw_vector_frame() {
-    clearpicbuff();
-    vector_geometry();
-    fillthem();
 }

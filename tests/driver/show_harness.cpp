@@ -41,6 +41,9 @@ struct HarnessHost : HeadlessHost {
         HeadlessHost::show_frame(rgb, number);
         if (harness.on_frame && !harness.part_done) harness.on_frame(rgb, number - harness.start);
     }
+    bool wants_picture(std::uint64_t number) const override {
+        return harness.on_frame || HeadlessHost::wants_picture(number);
+    }
     ShowHarness& harness;
 };
 }  // namespace
