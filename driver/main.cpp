@@ -39,6 +39,11 @@ std::string find_in(const std::string& dir) {
     return found;
 }
 
+std::string current_directory() {
+    char buf[4096];
+    return getcwd(buf, sizeof buf) ? std::string(buf) : std::string(".");
+}
+
 std::string song_position() {
     return "order " + std::to_string(position) + " row " + std::to_string(row);
 }
@@ -61,9 +66,21 @@ int main(int argc, char** argv) {
         return 0;
     }
     std::string data = options.data_file;
+    const std::string here = current_directory(), beside = directory_of_program();
     if (data.empty()) data = find_in(".");
-    if (data.empty()) data = find_in(directory_of_program());
-    if (data.empty()) data = "VORN.EXE";  // not there: the first load says so
+    if (data.empty()) data = find_in(beside);
+    if (data.empty()) {
+        data = "VORN.EXE";  // not there: the first load says so, as the show does
+        std::fprintf(stderr,
+                     "vorn: no data file: looked for VORN.EXE (any case) in %s and in %s; make it with "
+                     "'cmake --build build --target data' (scripts/play.sh does) or name one with --data FILE\n",
+                     here.c_str(), beside.c_str());
+    } else if (access(data.c_str(), R_OK) != 0) {
+        std::fprintf(stderr,
+                     "vorn: no data file: cannot read %s (from --data); make one with "
+                     "'cmake --build build --target data' (scripts/play.sh does) or name another with --data FILE\n",
+                     data.c_str());
+    }
     set_data_file_path(data.c_str());
     // The virtual PC is set up like a machine with the card installed: its
     // AUTOEXEC.BAT names the card's port. A value from the real environment wins.

@@ -67,4 +67,5 @@ void show_reset() {
     sp32_power_on();
     effects_reset();
     vect_sys_reset();
+    fill_reset();
 }

@@ -113,22 +113,6 @@ void sp32_reset() {
     SP_PATTERNPOS = 0;
 }
 
-void sp32_power_on() {
-    SP_QUIET = 0;
-    SP_GUSBASE = 0;
-    SP_MODULE = nullptr;
-    SP_MODULESIZE = 0;
-    std::memset(SP_LASTNOTE, 0, sizeof SP_LASTNOTE);
-    std::memset(SP_SAMPLEOFFSET, 0, sizeof SP_SAMPLEOFFSET);
-    std::memset(SP_TONESPEED, 0, sizeof SP_TONESPEED);
-    std::memset(SP_TONETARGET, 0, sizeof SP_TONETARGET);
-    std::memset(SP_SLIDEMEMORY, 0, sizeof SP_SLIDEMEMORY);
-    std::memset(SP_PORTAMEMORY, 0, sizeof SP_PORTAMEMORY);
-    std::memset(SP_ARPEGGIOMEMORY, 0, sizeof SP_ARPEGGIOMEMORY);
-    sp32_timer_reset();
-    sp32_reset();
-}
-
 namespace {
 struct StartingValues {
     StartingValues() { sp32_reset(); }

@@ -105,8 +105,17 @@ int run_show(const Options& options, const ShowEntry& show) {
         std::fprintf(stderr, "vorn: %s\n", error.c_str());
         return 1;
     }
-    const int status = run_once(host, show);
-    if (status != 2) host.finish();
+    int status = 0;
+    for (;;) {
+        try {
+            status = run_once(host, show);
+            if (status != 2) host.finish();
+            break;
+        } catch (const SceneRestart& jump) {
+            // Back to a scene: the show again from the start, up to it.
+            host.restart(jump.scene);
+        }
+    }
     machine_set_host(nullptr);
     return status;
 }

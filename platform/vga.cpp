@@ -32,6 +32,16 @@ struct Vga final : PortDevice {
     int direct_bytes = 3;
     TextCursor cursor;
 
+    // What the monitor last drew of a text screen into the clock's picture
+    // (see monitor_scanout).
+    struct TextShown {
+        bool valid = false;
+        bool blink_on = false, cursor_on = false;
+        TextCursor cursor;
+        std::array<byte, 4000> cells{};
+        std::array<byte, 768> dac{};
+    } text_shown;
+
     void write8(word port, byte v) override {
         switch (port) {
         case 0x3C4: seq_index = v & 7; break;
@@ -250,6 +260,10 @@ struct PowerOn {
 
 }  // namespace
 
+namespace {
+void monitor_scanout(std::uint8_t* rgb, std::uint64_t retrace);
+}
+
 void vga_reset() {
     if (!vga) {
         vga = new Vga;
@@ -263,7 +277,7 @@ void vga_reset() {
     port_attach(0x3D4, 0x3D5, vga);
     port_attach(0x3DA, 0x3DA, vga);
     vga_bios_set_mode(0x03);
-    clock_set_monitor(vga_scanout);
+    clock_set_monitor(monitor_scanout);
 }
 
 void vga_bios_set_mode(byte mode) {
@@ -376,6 +390,40 @@ TextCursor& vga_cursor() { return vga->cursor; }
 const byte* vga_dac() { return vga->dac.data(); }
 byte vga_crtc(byte index) { return index < vga->crtc.size() ? vga->crtc[index] : 0xFF; }
 byte vga_sequencer(byte index) { return vga->seq[index & 7]; }
+
+namespace {
+
+// The monitor as the clock runs it, into the clock's own picture, which keeps
+// what was drawn last. The text screens (start-up, menu, end screen) stand
+// still for long stretches: one that shows just what was drawn last time
+// (the same cells and colours, the same blink and cursor phase where they
+// matter) is not drawn again.
+void monitor_scanout(std::uint8_t* rgb, std::uint64_t retrace) {
+    Vga::TextShown& last = vga->text_shown;
+    if (vga->screen != Screen::Text) {
+        last.valid = false;
+        vga_scanout(rgb, retrace);
+        return;
+    }
+    bool blinking = false;
+    for (int i = 1; i < 4000 && !blinking; i += 2) blinking = (vga->text[i] & 0x80) != 0;
+    const bool blink_on = blinking && ((retrace >> 5) & 1) == 0;
+    const bool cursor_on = ((retrace >> 4) & 1) == 0 && !(vga->cursor.shape & 0x2000);
+    const bool same = last.valid && last.blink_on == blink_on && last.cursor_on == cursor_on &&
+                      last.cursor.row == vga->cursor.row && last.cursor.column == vga->cursor.column &&
+                      last.cursor.shape == vga->cursor.shape &&
+                      std::memcmp(last.cells.data(), vga->text.data(), last.cells.size()) == 0 && last.dac == vga->dac;
+    if (same) return;
+    scan_text(rgb, retrace);
+    last.valid = true;
+    last.blink_on = blink_on;
+    last.cursor_on = cursor_on;
+    last.cursor = vga->cursor;
+    std::memcpy(last.cells.data(), vga->text.data(), last.cells.size());
+    last.dac = vga->dac;
+}
+
+}  // namespace
 
 void vga_scanout(std::uint8_t* rgb, std::uint64_t retrace) {
     switch (vga->screen) {

@@ -2,6 +2,7 @@
 #include "vector/vect_sys.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "driver/demo.h"
 
@@ -82,7 +83,6 @@ void vect_sys_reset() {
     lastrow = START_Y - 1;
     rowstride = START_X * 3;
     yshift = 17;
-    fill_reset();
 }
 
 void init_sinvalues() {
