@@ -57,6 +57,11 @@ void OverlayAllocateMem() {
     headerbuf[0] = headerbuf[1] = 0;
 }
 
+void loader_reset() {
+    OverlayDeAllocateMem();
+    overlaysize = overlayheadersize = fileoffset = actfilelength = readsize = 0;
+}
+
 void OverlayDeAllocateMem() {
     delete[] headerbuf;
     headerbuf = nullptr;

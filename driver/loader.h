@@ -10,6 +10,8 @@ constexpr int ARCHIVE_FILES = 22;
 dword loader(int filenumber, byte* filebuffer, dword capacity);
 void OverlayAllocateMem();
 void OverlayDeAllocateMem();
+// The loader's state as the program starts (the data file's path stays).
+void loader_reset();
 
 // Where the data file lies (set by the host from --data or the search).
 void set_data_file_path(const char* path);

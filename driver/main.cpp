@@ -4,6 +4,7 @@
 
 #include "driver/demo.h"
 #include "driver/loader.h"
+#include "driver/show_reset.h"
 #include "platform/environment.h"
 #include "platform/options.h"
 #include "platform/program_files.h"
@@ -34,10 +35,23 @@ int main(int argc, char** argv) {
     }
     std::string data = options.data_file;
     if (data.empty()) data = find_program_file("vorn.exe");
-    if (data.empty()) data = "VORN.EXE";  // not there: the first load says so
+    if (data.empty()) {
+        data = "VORN.EXE";  // not there: the first load says so, as the show does
+        std::string places;
+        for (const std::string& place : program_file_places()) places += (places.empty() ? "" : " and in ") + place;
+        std::fprintf(stderr,
+                     "vorn: no data file: looked for VORN.EXE (any case) in %s; make it with "
+                     "'cmake --build build --target data' (scripts/play.sh does) or name one with --data FILE\n",
+                     places.c_str());
+    } else if (!program_file_readable(data)) {
+        std::fprintf(stderr,
+                     "vorn: no data file: cannot read %s (from --data); make one with "
+                     "'cmake --build build --target data' (scripts/play.sh does) or name another with --data FILE\n",
+                     data.c_str());
+    }
     set_data_file_path(data.c_str());
     // The virtual PC is set up like a machine with the card installed: its
     // AUTOEXEC.BAT names the card's port. A value from the real environment wins.
     if (!environment_get("ULTRASND")) environment_set("ULTRASND", "220,1,1,11,5");
-    return run_show(options, ShowEntry{demo_main, song_position});
+    return run_show(options, ShowEntry{demo_main, song_position, show_reset});
 }

@@ -84,6 +84,11 @@ void SP_STOP();
 // Puts every variable and table of the player back to its starting value
 // (the program starts with them; SP_START does this before loading).
 void sp32_reset();
+// Everything the player keeps, as the program starts: what sp32_reset sets,
+// and what SP_START leaves alone (the quiet flag, the card's port, the module,
+// the effect memories of the channels, the timer hook).
+void sp32_power_on();
+void sp32_timer_reset();
 using SP_CALLBACKROUTINE = void (*)();
 void SP_SETCALLBACK(SP_CALLBACKROUTINE routine);
 extern std::atomic<SP_CALLBACKROUTINE> SP_CALLBACK;

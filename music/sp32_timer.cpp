@@ -9,6 +9,11 @@ InterruptHandler saved_int8 = nullptr;
 bool timer_hooked = false;
 }  // namespace
 
+void sp32_timer_reset() {
+    saved_int8 = nullptr;
+    timer_hooked = false;
+}
+
 void SP_NEWINT8() {
     POLLMUSIC();
     if (SP_CALLBACKROUTINE routine = SP_CALLBACK.load()) routine();

@@ -49,9 +49,12 @@ void HeadlessHost::wait_for_retrace(std::uint64_t number) {
     const int rate = sound_output_rate();
     const std::uint64_t target = retrace_sample(number, rate);
     std::uint64_t done = sound_frames_rendered();
+    // Before the scene of --scene (up to its first frame's instant) the show
+    // runs unheard; the recording starts there.
+    const bool heard = options_.scene == 0 || (reached_scene_ && number > first_shown_);
     while (done < target) {
         const int n = static_cast<int>(std::min<std::uint64_t>(target - done, 8192));
-        if (recording_) {
+        if (recording_ && heard) {
             audio_.resize(static_cast<std::size_t>(2 * n));
             sound_timeline_render(audio_.data(), n);
             wav_.write(audio_.data(), n);
@@ -65,14 +68,17 @@ void HeadlessHost::wait_for_retrace(std::uint64_t number) {
 void HeadlessHost::show_frame(const std::uint8_t* rgb, std::uint64_t number) {
     if (on_frame) on_frame(rgb, number);
     if (recording_) {
+        // Numbered from the first frame recorded: the retrace's own number
+        // in a whole run, 0 at the first frame of the scene of --scene.
         char name[32];
-        std::snprintf(name, sizeof name, "/frame-%06llu.png", static_cast<unsigned long long>(number));
+        std::snprintf(name, sizeof name, "/frame-%06llu.png", static_cast<unsigned long long>(frames_written_));
         if (!write_png(options_.record_dir + name, rgb, SCREEN_WIDTH, SCREEN_HEIGHT, true)) write_failed_ = true;
         ++frames_written_;
     }
 }
 
 bool HeadlessHost::wants_picture(std::uint64_t number) const {
+    if (skipping()) return false;
     return recording_ || (on_frame && (!frame_wanted || frame_wanted(number)));
 }
 
@@ -93,6 +99,10 @@ void HeadlessHost::scene_started(int number, const char* position) {
         std::fprintf(stderr, "scene %d retrace %llu %s\n", number, static_cast<unsigned long long>(retraces_passed()), position);
     }
     if (on_scene) on_scene(number, retraces_passed());
+    if (skipping() && number >= options_.scene) {
+        reached_scene_ = true;
+        first_shown_ = retraces_passed();
+    }
 }
 
 void HeadlessHost::progress(bool final_line) {

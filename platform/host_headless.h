@@ -42,6 +42,8 @@ public:
 
 private:
     void progress(bool final_line);
+    // Running up to the scene of --scene, unseen and unheard.
+    bool skipping() const { return options_.scene > 0 && !reached_scene_; }
 
     Options options_;
     std::size_t next_key_ = 0;
@@ -50,6 +52,8 @@ private:
     bool progress_ = false;
     bool write_failed_ = false;
     std::uint64_t frames_written_ = 0;
+    bool reached_scene_ = false;
+    std::uint64_t first_shown_ = 0;  // retrace of the first frame after the --scene jump
     int scene_ = 0;
     std::string position_;
     std::vector<std::int16_t> audio_;

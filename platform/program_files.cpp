@@ -36,3 +36,10 @@ std::string find_program_file(const char* name) {
     if (found.empty()) found = find_in(directory_of_program(), name);
     return found;
 }
+
+std::vector<std::string> program_file_places() {
+    char buf[4096];
+    return {getcwd(buf, sizeof buf) ? std::string(buf) : std::string("."), directory_of_program()};
+}
+
+bool program_file_readable(const std::string& path) { return access(path.c_str(), R_OK) == 0; }

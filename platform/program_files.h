@@ -3,6 +3,13 @@
 // DOS names are).
 #pragma once
 #include <string>
+#include <vector>
 
 // The path of `name` there, or "" when neither directory holds it.
 std::string find_program_file(const char* name);
+
+// The directories find_program_file looks in, in its order, as full paths.
+std::vector<std::string> program_file_places();
+
+// Whether `path` names something this process may read.
+bool program_file_readable(const std::string& path);

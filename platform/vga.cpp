@@ -10,10 +10,6 @@
 
 #include "platform/vga_card.h"
 
-namespace vga_card {
-Vga* vga = nullptr;
-const byte text_dac_index[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
-}  // namespace vga_card
 
 using vga_card::Screen;
 using vga_card::Vga;
@@ -91,7 +87,7 @@ void vga_reset() {
     port_attach(0x3D4, 0x3D5, vga);
     port_attach(0x3DA, 0x3DA, vga);
     vga_bios_set_mode(0x03);
-    clock_set_monitor(vga_scanout);
+    clock_set_monitor(vga_card::monitor_scanout);
 }
 
 void vga_bios_set_mode(byte mode) {

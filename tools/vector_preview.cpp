@@ -51,8 +51,18 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: vector-preview OUTDIR [STEP] [DATAFILE]\n");
+    const char* usage =
+        "usage: vector-preview OUTDIR [STEP] [DATAFILE]\n"
+        "Plays the two 3D scenes (26 and 27) with the song position moved on one order\n"
+        "every 538 retraces and writes every STEP-th frame (default 25) into OUTDIR as\n"
+        "frame-NNNNNN.png, plus the maps of the two 3D objects as map-*.png. The objects\n"
+        "are read from DATAFILE (default VORN.EXE in the current directory).\n";
+    if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+        std::fputs(usage, stdout);
+        return 0;
+    }
+    if (argc < 2 || argv[1][0] == '-') {
+        std::fputs(usage, stderr);
         return 2;
     }
     const std::string dir = argv[1];

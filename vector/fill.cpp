@@ -160,6 +160,11 @@ void fill_face(const face& f, const vertice_tx* coords, const byte* map) {
 
 }  // namespace
 
+void fill_reset() {
+    miny = maxy = 0;
+    next_to_fslope = false;
+}
+
 void clearpicbuff() { std::memset(picbuff, 0, clearsize); }
 
 void fill_texface(dword f) {

@@ -9,11 +9,6 @@
 #include "video/drav20.h"
 #include "video/vesa.h"
 
-byte motionblur = 0;
-sdword sourcedepth = 24;
-sdword pageoffset = 0;
-byte fakebuffer[FAKEBUFFER_SIZE];
-
 namespace {
 
 // Blends the frame's bytes into fakebuffer's by `mix` (in plain loops the

@@ -9,6 +9,7 @@
 #include "driver/loader.h"
 #include "driver/memory.h"
 #include "driver/scenes.h"
+#include "driver/show_reset.h"
 #include "effects/endscreen.h"
 #include "platform/host.h"
 #include "platform/host_headless.h"
@@ -54,6 +55,7 @@ int ShowHarness::run(const std::function<void()>& part, bool whole_show) {
     Options options;
     options.headless = true;
     machine_reset();
+    if (whole_show) show_reset();
     start = retraces_passed();
     if (whole_show) {
         // The mode menu's answer, as --mode gives it.

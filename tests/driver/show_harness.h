@@ -25,7 +25,8 @@ struct ShowHarness {
     std::function<void(int scene, sdword position, std::uint64_t retrace)> on_scene;
 
     // Runs `part` with the machine reset, memory allocated, the data file of
-    // the build and (unless `whole_show`) the video mode set. Returns the exit
+    // the build and (unless `whole_show`) the video mode set; the whole show
+    // starts with the show's state reset too. Returns the exit
     // status, or -1 when `part` returned.
     int run(const std::function<void()>& part, bool whole_show = false);
 
