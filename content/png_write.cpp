@@ -8,7 +8,7 @@
 Bytes encode_png_rgb(int width, int height, const Bytes& rgb) {
     if (width <= 0 || height <= 0 || rgb.size() != static_cast<std::size_t>(width) * height * 3)
         throw std::invalid_argument("encode_png_rgb: picture size does not match its bytes");
-    Bytes out = encode_png(rgb.data(), width, height, PngOptions{9, false});
+    Bytes out = encode_png(rgb.data(), width, height, PngOptions{9, 3});
     if (out.empty()) throw std::runtime_error("encode_png_rgb: compression failed");
     return out;
 }
