@@ -45,7 +45,7 @@ std::string minutes_and_seconds(double seconds) {
 
 }  // namespace
 
-HeadlessHost::HeadlessHost(const Options& options) : options_(options) {
+HeadlessHost::HeadlessHost(const Options& options) : options_(options), started_(std::chrono::steady_clock::now()) {
     progress_ = isatty(2) && options.contact_sheet.empty();
     expected_retraces_ = WHOLE_SHOW_RETRACES;
     if (options.frames >= 0) expected_retraces_ = std::min<std::uint64_t>(expected_retraces_, options.frames + 2);

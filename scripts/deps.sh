@@ -3,7 +3,7 @@
 # any is missing, and those named as arguments. Uses sudo when not run as root.
 set -e
 PACKAGES="build-essential cmake pkg-config libsdl2-dev zlib1g-dev libfreetype-dev fonts-dejavu-core fonts-urw-base35 console-data
-libgtest-dev libbenchmark-dev libopenmpt-dev openmpt123 xmp sox xvfb xauth x11-utils xdotool imagemagick ansilove
+libgtest-dev libbenchmark-dev libopenmpt-dev openmpt123 xmp sox ffmpeg xvfb xauth x11-utils xdotool imagemagick ansilove
 $*"
 missing=""
 for p in $PACKAGES; do
