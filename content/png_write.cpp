@@ -20,6 +20,12 @@ bool write_png_rgb(const std::string& path, int width, int height, const Bytes& 
     return static_cast<bool>(f);
 }
 
+bool write_png_rgba(const std::string& path, int width, int height, const Bytes& rgba) {
+    if (width <= 0 || height <= 0 || rgba.size() != static_cast<std::size_t>(width) * height * 4)
+        throw std::invalid_argument("write_png_rgba: picture size does not match its bytes");
+    return write_png(path, rgba.data(), width, height, PngOptions{9, 4});
+}
+
 Bytes indexed_to_rgb(const Bytes& indices, const Bytes& palette) {
     Bytes out;
     out.reserve(indices.size() * 3);

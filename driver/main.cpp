@@ -62,6 +62,7 @@ int main(int argc, char** argv) {
     std::string data = options.data_file;
     if (data.empty()) data = find_in(".");
     if (data.empty()) data = find_in(directory_of_program());
+    if (data.empty()) data = find_in(directory_of_program() + "/../share/vorn");  // installed
     if (data.empty()) data = "VORN.EXE";  // not there: the first load says so
     set_data_file_path(data.c_str());
     // The virtual PC is set up like a machine with the card installed: its

@@ -210,7 +210,7 @@ std::string usage_text(const char* program) {
            "  --frames N          press Esc at retrace N\n"
            "  --keys LIST         press keys at retraces, e.g. 40:down,41:enter,9000:esc\n"
            "  --data FILE         the data file (default: VORN.EXE in the current directory,\n"
-           "                      then beside the program)\n"
+           "                      then beside the program, then in ../share/vorn from there)\n"
            "  --trace             print 'scene N retrace R order O row W' as each scene starts\n"
            "  --contact-sheet F   run headless and write F.png: a frame from the middle of\n"
            "                      every scene, labelled with its number\n"
