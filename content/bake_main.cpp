@@ -1,15 +1,19 @@
 // vorn-bake OUTDIR: writes OUTDIR/VORN.EXE (and the songs as .s3m files).
 // vorn-bake --texts OUT.cpp: the end screen and the greetings as C++ arrays.
-// --depfile FILE with either: a make-style list of the files read.
+// vorn-bake --icon OUT.png SIZE: the program's icon, SIZE x SIZE.
+// --depfile FILE with the first two: a make-style list of the files read.
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "content/generators.h"
+#include "content/icon.h"
 #include "content/inputs.h"
 #include "content/packer.h"
+#include "content/png_write.h"
 
 namespace {
 
@@ -48,9 +52,25 @@ int main(int argc, char** argv) {
             break;
         }
     }
+    if (args.size() == 3 && args[0] == "--icon") {
+        const int size = std::atoi(args[2].c_str());
+        if (size < 16 || size > 1024) {
+            std::fprintf(stderr, "vorn-bake: --icon takes a size from 16 to 1024, not '%s'\n", args[2].c_str());
+            return 2;
+        }
+        try {
+            if (write_png_rgba(args[1], size, size, make_icon(size))) return 0;
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "vorn-bake: %s\n", e.what());
+            return 1;
+        }
+        std::fprintf(stderr, "vorn-bake: cannot write %s\n", args[1].c_str());
+        return 1;
+    }
     const bool texts = args.size() == 2 && args[0] == "--texts";
     if (!texts && args.size() != 1) {
-        std::fprintf(stderr, "usage: vorn-bake OUTDIR [--depfile FILE] | vorn-bake --texts OUT.cpp [--depfile FILE]\n");
+        std::fprintf(stderr, "usage: vorn-bake OUTDIR [--depfile FILE] | vorn-bake --texts OUT.cpp [--depfile FILE]"
+                             " | vorn-bake --icon OUT.png SIZE\n");
         return 2;
     }
     try {

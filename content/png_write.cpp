@@ -8,7 +8,7 @@
 Bytes encode_png_rgb(int width, int height, const Bytes& rgb) {
     if (width <= 0 || height <= 0 || rgb.size() != static_cast<std::size_t>(width) * height * 3)
         throw std::invalid_argument("encode_png_rgb: picture size does not match its bytes");
-    Bytes out = encode_png(rgb.data(), width, height, PngOptions{9, false});
+    Bytes out = encode_png(rgb.data(), width, height, PngOptions{9, 3});
     if (out.empty()) throw std::runtime_error("encode_png_rgb: compression failed");
     return out;
 }
@@ -18,6 +18,12 @@ bool write_png_rgb(const std::string& path, int width, int height, const Bytes& 
     std::ofstream f(path, std::ios::binary);
     f.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
     return static_cast<bool>(f);
+}
+
+bool write_png_rgba(const std::string& path, int width, int height, const Bytes& rgba) {
+    if (width <= 0 || height <= 0 || rgba.size() != static_cast<std::size_t>(width) * height * 4)
+        throw std::invalid_argument("write_png_rgba: picture size does not match its bytes");
+    return write_png(path, rgba.data(), width, height, PngOptions{9, 4});
 }
 
 Bytes indexed_to_rgb(const Bytes& indices, const Bytes& palette) {

@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
     if (data.empty()) {
         data = "VORN.EXE";  // not there: the first load says so, as the show does
         std::string places;
-        for (const std::string& place : program_file_places()) places += (places.empty() ? "" : " and in ") + place;
+        for (const std::string& place : program_file_places()) places += (places.empty() ? "" : ", ") + place;
         std::fprintf(stderr,
                      "vorn: no data file: looked for VORN.EXE (any case) in %s; make it with "
                      "'cmake --build build --target data' (scripts/play.sh does) or name one with --data FILE\n",

@@ -1,13 +1,17 @@
 // The headless host: a virtual clock that moves only while the show waits,
 // keys pressed at given retraces, and optional recording of every frame
-// (PNG) and the sound (WAV).
+// (PNG) and the sound (WAV), or a video of both through ffmpeg.
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/host.h"
+#include "platform/host_png_frames.h"
+#include "platform/host_video.h"
 #include "platform/options.h"
 #include "platform/sound.h"  // retrace_sample
 #include "platform/wav.h"
@@ -17,8 +21,12 @@ public:
     explicit HeadlessHost(const Options& options);
     ~HeadlessHost() override;
 
-    bool start(std::string* error);   // opens the recording
-    bool finish(std::string* error);  // one last retrace (the final screen), closes files
+    // Opens the recording and the video: 0, or the exit status with a message
+    // (2 for a folder that holds an older recording).
+    int start(std::string* error);
+    // One last retrace (the final screen) and the sound to its end; closes
+    // the files and waits for ffmpeg.
+    bool finish(std::string* error);
 
     void wait_for_retrace(std::uint64_t number) override;
     void show_frame(const std::uint8_t* rgb, std::uint64_t number) override;
@@ -41,6 +49,9 @@ public:
     std::uint64_t frames_written() const { return frames_written_; }
 
 private:
+    int open_recording(std::string* error);
+    // ffmpeg has gone: remembers why and ends the show.
+    [[noreturn]] void video_failed();
     void progress(bool final_line);
     // Running up to the scene of --scene, unseen and unheard.
     bool skipping() const { return options_.scene > 0 && !reached_scene_; }
@@ -48,12 +59,16 @@ private:
     Options options_;
     std::size_t next_key_ = 0;
     WavWriter wav_;
-    bool recording_ = false;
+    std::unique_ptr<PngFrameWriter> frames_;
+    std::unique_ptr<VideoWriter> video_;
     bool progress_ = false;
     bool write_failed_ = false;
+    std::string video_error_;
     std::uint64_t frames_written_ = 0;
     bool reached_scene_ = false;
     std::uint64_t first_shown_ = 0;  // retrace of the first frame after the --scene jump
+    std::uint64_t expected_retraces_ = 0;  // for the progress line
+    std::chrono::steady_clock::time_point started_;
     int scene_ = 0;
     std::string position_;
     std::vector<std::int16_t> audio_;

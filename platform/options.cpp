@@ -27,7 +27,31 @@ word letter_key(char c) {
     return static_cast<word>(static_cast<unsigned char>(c));
 }
 
+// The sizes a video is made in: 4:3, the picture's rows an equal number of
+// lines tall before the smooth scaling.
+bool parse_video_size(const std::string& s, Options* o) {
+    static const int sizes[][2] = {{640, 480}, {960, 720}, {1280, 960}, {1440, 1080}};
+    for (const auto& size : sizes) {
+        if (s == std::to_string(size[0]) + "x" + std::to_string(size[1])) {
+            o->video_width = size[0];
+            o->video_height = size[1];
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
+
+std::string video_kind(const std::string& path) {
+    const std::size_t dot = path.rfind('.');
+    const std::size_t slash = path.rfind('/');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
+    std::string ext = path.substr(dot + 1);
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (ext == "mp4" || ext == "mkv" || ext == "webm") return ext;
+    return "";
+}
 
 word key_by_name(const std::string& raw) {
     std::string name = raw;
@@ -67,6 +91,7 @@ bool parse_options(int argc, char** argv, Options* o, std::string* error) {
         return true;
     };
     std::vector<ScheduledKey> listed;
+    bool video_size_given = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         has_attached = false;
@@ -101,6 +126,19 @@ bool parse_options(int argc, char** argv, Options* o, std::string* error) {
             o->frames = num;
         } else if (a == "--record") {
             if (!value(i, a, &o->record_dir)) return false;
+        } else if (a == "--overwrite") {
+            o->overwrite = true;
+        } else if (a == "--video") {
+            if (!value(i, a, &o->video_file)) return false;
+        } else if (a == "--video-size") {
+            if (!value(i, a, &v)) return false;
+            if (!parse_video_size(v, o)) {
+                *error = "--video-size takes 640x480, 960x720, 1280x960 or 1440x1080, not '" + v + "'";
+                return false;
+            }
+            video_size_given = true;
+        } else if (a == "--lossless") {
+            o->lossless = true;
         } else if (a == "--data") {
             if (!value(i, a, &o->data_file)) return false;
         } else if (a == "--contact-sheet") {
@@ -167,6 +205,29 @@ bool parse_options(int argc, char** argv, Options* o, std::string* error) {
         return false;
     }
     if (!o->contact_sheet.empty()) o->headless = true;
+    if (!o->video_file.empty()) {
+        if (!o->contact_sheet.empty()) {
+            *error = "--video and --contact-sheet cannot be combined";
+            return false;
+        }
+        const std::string kind = video_kind(o->video_file);
+        if (kind.empty()) {
+            *error = "--video writes .mp4, .mkv or .webm files, not '" + o->video_file + "'";
+            return false;
+        }
+        if (o->lossless && kind != "mkv") {
+            *error = "--lossless needs a .mkv file";
+            return false;
+        }
+        o->headless = true;
+    } else if (o->lossless || video_size_given) {
+        *error = std::string(o->lossless ? "--lossless" : "--video-size") + " needs --video FILE";
+        return false;
+    }
+    if (o->overwrite && o->record_dir.empty()) {
+        *error = "--overwrite needs --record DIR";
+        return false;
+    }
     if (!o->record_dir.empty() && !o->headless) {
         *error = "--record needs --headless";
         return false;
@@ -192,10 +253,17 @@ std::string usage_text(const char* program) {
            "                      as the machine allows, with the same result every time\n"
            "  --record DIR        with --headless: write DIR/frame-NNNNNN.png at every retrace\n"
            "                      (70.086 a second) and the sound to DIR/audio.wav\n"
+           "  --overwrite         with --record: first remove the frames and sound of an older\n"
+           "                      recording in DIR (without it such a DIR is refused)\n"
+           "  --video FILE        run headless into a video file through ffmpeg: .mp4 (H.264 and\n"
+           "                      AAC), .mkv (the same, or FFV1 and FLAC with --lossless) or\n"
+           "                      .webm (VP9 and Opus)\n"
+           "  --video-size WxH    640x480, 960x720 (default), 1280x960 or 1440x1080\n"
+           "  --lossless          with a .mkv --video: lossless picture and sound\n"
            "  --frames N          press Esc at retrace N\n"
            "  --keys LIST         press keys at retraces, e.g. 40:down,41:enter,9000:esc\n"
            "  --data FILE         the data file (default: VORN.EXE in the current directory,\n"
-           "                      then beside the program)\n"
+           "                      then beside the program, then in ../share/vorn from there)\n"
            "  --trace             print 'scene N retrace R order O row W' as each scene starts\n"
            "  --contact-sheet F   run headless and write F.png: a frame from the middle of\n"
            "                      every scene, labelled with its number\n"

@@ -24,11 +24,12 @@ void chunk(Bytes& out, const char* type, const Bytes& data) {
 }  // namespace
 
 Bytes encode_png(const std::uint8_t* rgb, int width, int height, const PngOptions& options) {
+    const std::size_t row = static_cast<std::size_t>(width) * (options.channels == 4 ? 4 : 3);
     Bytes raw;
-    raw.reserve(static_cast<std::size_t>(height) * (3 * width + 1));
+    raw.reserve(static_cast<std::size_t>(height) * (row + 1));
     for (int y = 0; y < height; ++y) {
         raw.push_back(0);  // filter: none
-        raw.insert(raw.end(), rgb + static_cast<std::size_t>(y) * width * 3, rgb + static_cast<std::size_t>(y + 1) * width * 3);
+        raw.insert(raw.end(), rgb + static_cast<std::size_t>(y) * row, rgb + static_cast<std::size_t>(y + 1) * row);
     }
     uLongf packed_size = compressBound(static_cast<uLong>(raw.size()));
     Bytes packed(packed_size);
@@ -39,15 +40,9 @@ Bytes encode_png(const std::uint8_t* rgb, int width, int height, const PngOption
     Bytes ihdr;
     put32(ihdr, static_cast<std::uint32_t>(width));
     put32(ihdr, static_cast<std::uint32_t>(height));
-    ihdr.insert(ihdr.end(), {8, 2, 0, 0, 0});  // 8-bit RGB, deflate, adaptive filters, no interlace
+    // 8-bit RGB (2) or RGBA (6), deflate, adaptive filters, no interlace
+    ihdr.insert(ihdr.end(), {8, static_cast<std::uint8_t>(options.channels == 4 ? 6 : 2), 0, 0, 0});
     chunk(out, "IHDR", ihdr);
-    if (options.tall) {  // pixel aspect 5:6 (pixels per unit 6 across, 5 down)
-        Bytes phys;
-        put32(phys, 6);
-        put32(phys, 5);
-        phys.push_back(0);
-        chunk(out, "pHYs", phys);
-    }
     chunk(out, "IDAT", packed);
     chunk(out, "IEND", {});
     return out;
@@ -62,6 +57,6 @@ bool write_png(const std::string& path, const std::uint8_t* rgb, int width, int 
     return std::fclose(f) == 0 && written;
 }
 
-bool write_png(const std::string& path, const std::uint8_t* rgb, int width, int height, bool tall) {
-    return write_png(path, rgb, width, height, PngOptions{1, tall});
+bool write_png(const std::string& path, const std::uint8_t* rgb, int width, int height) {
+    return write_png(path, rgb, width, height, PngOptions{});
 }

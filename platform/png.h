@@ -1,17 +1,19 @@
-// Encodes RGB pictures as PNG (8-bit truecolour, no interlace).
+// Encodes RGB and RGBA pictures as PNG (8-bit truecolour, no interlace).
 #pragma once
 #include <cstdint>
 #include <string>
 #include <vector>
 
+// The files carry no pixel-aspect chunk: players and viewers then take the
+// pixels as square, and a video made from them is scaled to 4:3 explicitly.
 struct PngOptions {
     int level = 1;      // deflate level: 1 fastest (a recording writes 70 a second) .. 9 smallest
-    bool tall = false;  // pixels shown 1.2 times as tall as wide (640 x 400 at 4:3), recorded in the file
+    int channels = 3;   // 3: red, green, blue; 4: and alpha
 };
 
-// `rgb` holds width x height pixels of 3 bytes. Empty when compression fails.
+// `rgb` holds width x height pixels of `channels` bytes. Empty when compression fails.
 std::vector<std::uint8_t> encode_png(const std::uint8_t* rgb, int width, int height, const PngOptions& options);
 
 // Encodes and writes a file; false when it cannot be written.
 bool write_png(const std::string& path, const std::uint8_t* rgb, int width, int height, const PngOptions& options);
-bool write_png(const std::string& path, const std::uint8_t* rgb, int width, int height, bool tall = false);
+bool write_png(const std::string& path, const std::uint8_t* rgb, int width, int height);

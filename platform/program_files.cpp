@@ -32,14 +32,17 @@ std::string find_in(const std::string& dir, const char* name) {
 }  // namespace
 
 std::string find_program_file(const char* name) {
-    std::string found = find_in(".", name);
-    if (found.empty()) found = find_in(directory_of_program(), name);
+    std::string found;
+    for (const std::string& place : program_file_places())
+        if (found.empty()) found = find_in(place, name);
     return found;
 }
 
 std::vector<std::string> program_file_places() {
     char buf[4096];
-    return {getcwd(buf, sizeof buf) ? std::string(buf) : std::string("."), directory_of_program()};
+    const std::string program = directory_of_program();
+    return {getcwd(buf, sizeof buf) ? std::string(buf) : std::string("."), program,
+            program + "/../share/vorn"};  // where an installed program has its files
 }
 
 bool program_file_readable(const std::string& path) { return access(path.c_str(), R_OK) == 0; }

@@ -1,6 +1,7 @@
 // Finding a file that belongs with the program: in the current directory,
-// then in the program's own, its name compared without regard to case (as
-// DOS names are).
+// then in the program's own, then in ../share/vorn from there (where an
+// installed program has its files); its name compared without regard to case
+// (as DOS names are).
 #pragma once
 #include <string>
 #include <vector>

@@ -34,9 +34,9 @@ int run_once(Host& host, const ShowEntry& show) {
 
 int run_headless(const ShowEntry& show, HeadlessHost& host) {
     std::string error;
-    if (!host.start(&error)) {
+    if (const int refused = host.start(&error)) {
         std::fprintf(stderr, "vorn: %s\n", error.c_str());
-        return 1;
+        return refused;
     }
     host.position_probe = show.position;
     int status = run_once(host, show);

@@ -4,7 +4,7 @@
 # also what the tests and benchmarks need; and any packages named as arguments.
 set -e
 PLAY="build-essential cmake pkg-config libsdl2-dev zlib1g-dev libfreetype-dev fonts-dejavu-core fonts-urw-base35 console-data"
-TEST="libgtest-dev libbenchmark-dev libopenmpt-dev openmpt123 xmp sox xvfb xauth x11-utils xdotool imagemagick ansilove python3"
+TEST="libgtest-dev libbenchmark-dev libopenmpt-dev openmpt123 xmp sox ffmpeg xvfb xauth x11-utils xdotool imagemagick ansilove python3"
 if [ "${1:-}" = "--play" ]; then
     shift
     PACKAGES="$PLAY $*"

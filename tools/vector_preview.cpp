@@ -35,7 +35,7 @@ public:
         if (number % step_ != 0) return;
         char name[64];
         std::snprintf(name, sizeof name, "/frame-%06llu.png", static_cast<unsigned long long>(number));
-        if (!write_png(dir_ + name, rgb, 640, 400, true)) std::fprintf(stderr, "cannot write %s%s\n", dir_.c_str(), name);
+        if (!write_png(dir_ + name, rgb, 640, 400)) std::fprintf(stderr, "cannot write %s%s\n", dir_.c_str(), name);
     }
     bool wants_picture(std::uint64_t number) const override { return number % step_ == 0; }
     bool input_possible() const override { return false; }

@@ -86,9 +86,7 @@ TEST(SceneJump, FirstFrameAndSongPositionAsInAWholeRun) {
     };
     show.on_frame = [&](const std::uint8_t* rgb, std::uint64_t retrace) {
         if (waiting && retrace >= whole[waiting].retrace) {
-            PngOptions options;
-            options.tall = true;
-            whole[waiting].png = encode_png(rgb, SCREEN_WIDTH, SCREEN_HEIGHT, options);
+            whole[waiting].png = encode_png(rgb, SCREEN_WIDTH, SCREEN_HEIGHT, PngOptions{});
             waiting = 0;
         }
     };

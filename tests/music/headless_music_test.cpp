@@ -1,5 +1,5 @@
 // The song on the headless host: the timer and the sound move with the
-// retraces, and audio.wav holds exactly the sound up to the last retrace.
+// retraces, and audio.wav holds exactly the sound to the end of the last frame.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -57,7 +57,7 @@ TEST(HeadlessMusic, SongKeepsStepWithTheRetracesAndTheRecording) {
     options.record_dir = dir.string();
     HeadlessHost host(options);
     std::string error;
-    ASSERT_TRUE(host.start(&error)) << error;
+    ASSERT_EQ(host.start(&error), 0) << error;
     machine_reset();
     machine_set_host(&host);
     SP_GUSBASE = 0;
@@ -91,7 +91,8 @@ TEST(HeadlessMusic, SongKeepsStepWithTheRetracesAndTheRecording) {
     }
 
     const std::vector<std::int16_t> audio = wav_frames(dir / "audio.wav");
-    ASSERT_EQ(audio.size(), 2 * retrace_sample(200, sound_output_rate()));
+    // Frames 0 to 200 (finish shows the last one), the sound to the end of frame 200.
+    ASSERT_EQ(audio.size(), 2 * retrace_sample(201, sound_output_rate()));
     const std::size_t first_row = static_cast<std::size_t>(6 * tick * sound_output_rate());
     for (std::size_t i = 0; i < 2 * (first_row - 1); ++i) ASSERT_EQ(audio[i], 0) << "sound before the first row";
     double energy = 0;
@@ -127,7 +128,7 @@ TEST(HeadlessMusic, NotListeningMovesSongAndCardAsListeningDoes) {
         if (record) options.record_dir = dir.string();
         HeadlessHost host(options);
         std::string error;
-        EXPECT_TRUE(host.start(&error)) << error;
+        EXPECT_EQ(host.start(&error), 0) << error;
         machine_reset();
         machine_set_host(&host);
         SP_GUSBASE = 0;
