@@ -7,7 +7,7 @@
 #include "platform/clock.h"
 #include "platform/memory_map.h"
 #include "platform/ports.h"
-#include "platform/vga.h"
+#include "platform/text_cursor.h"
 
 namespace vga_card {
 

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/cp437_font.h"
+#include "platform/vga.h"
 #include "platform/vga_card.h"
 
 static_assert(std::endian::native == std::endian::little, "pixels are stored as little-endian words");
