@@ -1,6 +1,7 @@
 // The wireframe vector object.
 #include "effects/movs.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -26,6 +27,8 @@ sdword vectproj[2 * 5000];
 sdword vectfacing[10000];
 sdword vectz1 = 0;
 byte vectbuf[VECTBUF_SIZE];
+
+static_assert(std::endian::native == std::endian::little, "brush colours are stored as little-endian words");
 
 namespace {
 
@@ -94,10 +97,7 @@ void brush(const brushstore (&stores)[12], sdword px, sdword py, dword c0) {
     for (const brushstore& s : stores) {
         const dword c = c0 + 3232u * static_cast<dword>(s.k);
         byte* p = vectbuf + (py + s.r) * 960 + (px + s.c) * 3;
-        p[0] = static_cast<byte>(c);
-        p[1] = static_cast<byte>(c >> 8);
-        p[2] = static_cast<byte>(c >> 16);
-        p[3] = static_cast<byte>(c >> 24);
+        std::memcpy(p, &c, 4);  // little-endian: red, green, blue, next red
     }
 }
 

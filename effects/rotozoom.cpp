@@ -17,6 +17,33 @@ static word zoomstep(sdword entry, sword zoom) {
     return static_cast<word>((entry * zoom) >> 8);
 }
 
+namespace {
+
+// The texture address of each texel of a row: texel i is at u = us + (i + 1)
+// du, v = vs + (i + 1) dv (16-bit), address = v's high byte, u's high byte.
+void texel_addresses(word* __restrict address, word us, word vs, word du, word dv) {
+    for (int i = 0; i < ROTO_TEXELS; i++) {
+        const word u = static_cast<word>(us + (i + 1) * du);
+        const word v = static_cast<word>(vs + (i + 1) * dv);
+        address[i] = static_cast<word>((v & 0xFF00u) | (u >> 8));
+    }
+}
+
+// Texels at or below the threshold turn black; above it they lose it. Each
+// covers two pixels. A see-through layer leaves the pixels of texel 0 alone.
+template <bool OPAQUE>
+void put_texels(byte* __restrict out, const byte* __restrict texel, byte threshold) {
+    for (int i = 0; i < ROTO_TEXELS; i++) {
+        const byte t = texel[i];
+        const byte c = t > threshold ? static_cast<byte>(t - threshold) : 0;  // 0 for texel 0
+        const byte keep = OPAQUE ? 0 : static_cast<byte>(-(t == 0));             // all ones: leave alone
+        out[2 * i] = static_cast<byte>((out[2 * i] & keep) | c);
+        out[2 * i + 1] = static_cast<byte>((out[2 * i + 1] & keep) | c);
+    }
+}
+
+}  // namespace
+
 void rotozoom_layer(const byte* texture, byte* frame, byte angle, sword zoom,
                     byte threshold, bool opaque, const rotosetup& setup) {
     const word du = zoomstep(stepcos[angle], zoom);
@@ -27,19 +54,16 @@ void rotozoom_layer(const byte* texture, byte* frame, byte angle, sword zoom,
     word us = static_cast<word>(32768 - setup.cu_du * du - setup.cu_dur * dur);
     word vs = static_cast<word>(setup.v0 - setup.cv_dv * dv - setup.cv_dvr * dvr);
 
+    // A row at a time: the texel addresses in one vector pass, the texels
+    // fetched, then thresholded and written (each texel covers two pixels)
+    // in another.
     for (int j = 0; j < ROTO_ROWS; j++) {
-        word u = us;
-        word v = vs;
-        byte* out = frame + j * 320;
-        for (int i = 0; i < ROTO_TEXELS; i++, out += 2) {
-            u = static_cast<word>(u + du);
-            v = static_cast<word>(v + dv);
-            const byte t = texture[(v & 0xFF00u) | (u >> 8)];
-            if (!opaque && t == 0) continue;
-            const byte c = t > threshold ? static_cast<byte>(t - threshold) : 0;
-            out[0] = c;
-            out[1] = c;
-        }
+        word address[ROTO_TEXELS];
+        texel_addresses(address, us, vs, du, dv);
+        byte texel[ROTO_TEXELS];
+        for (int i = 0; i < ROTO_TEXELS; i++) texel[i] = texture[address[i]];
+        if (opaque) put_texels<true>(frame + j * 320, texel, threshold);
+        else put_texels<false>(frame + j * 320, texel, threshold);
         us = static_cast<word>(us + dur);
         vs = static_cast<word>(vs + dvr);
     }

@@ -26,21 +26,22 @@ std::vector<float> mix;
 
 }  // namespace
 
-void sound_to_pcm(const float* mix, std::int16_t* out, int count) {
+void sound_to_pcm(const float* mixed, std::int16_t* out, int count) {
     int i = 0;
 #ifdef __SSE2__
-    // Four at a time: max/min clamp as std::clamp does, the conversion rounds
-    // as lrint does (current rounding mode), and the values fit 16 bits.
+    // Eight at a time: max/min clamp any number as std::clamp does, the
+    // conversion rounds as lrint does (current rounding mode), and the
+    // values fit 16 bits.
     const __m128 low = _mm_set1_ps(-1.0f), high = _mm_set1_ps(1.0f), scale = _mm_set1_ps(32767.0f);
     for (; i + 8 <= count; i += 8) {
-        const __m128 a = _mm_min_ps(_mm_max_ps(_mm_loadu_ps(mix + i), low), high);
-        const __m128 b = _mm_min_ps(_mm_max_ps(_mm_loadu_ps(mix + i + 4), low), high);
+        const __m128 a = _mm_min_ps(_mm_max_ps(_mm_loadu_ps(mixed + i), low), high);
+        const __m128 b = _mm_min_ps(_mm_max_ps(_mm_loadu_ps(mixed + i + 4), low), high);
         const __m128i words = _mm_packs_epi32(_mm_cvtps_epi32(_mm_mul_ps(a, scale)), _mm_cvtps_epi32(_mm_mul_ps(b, scale)));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), words);
     }
 #endif
     for (; i < count; ++i) {
-        const float v = std::clamp(mix[i], -1.0f, 1.0f);
+        const float v = std::clamp(mixed[i], -1.0f, 1.0f);
         out[i] = static_cast<std::int16_t>(std::lrint(v * 32767.0f));
     }
 }

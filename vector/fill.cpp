@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "vector/vect_sys.h"
+#include "video/drav20.h"
 
 namespace {
 
@@ -218,20 +219,22 @@ void put_light(dword f) {
     const dword frac = step & 0xFFFF;
     dword rowtexel = (su + 256 * sv) & 0xFFFF;
     dword accv = 0;
+    // A row at a time: the glow's texels gathered, then added in one pass.
+    byte glow[3 * 2048];
     for (std::int64_t yy = 0; yy < rows; ++yy) {
         byte* dst = picbuff + static_cast<dword>(Y0 + yy) * rowstride + static_cast<dword>(X0) * 3;
         dword texel = rowtexel;
         dword accu = 0;
-        for (std::int64_t xx = 0; xx < cols; ++xx) {
-            const byte* src = phongmaps + texel * 3;
-            for (int ch = 0; ch < 3; ++ch) {
-                const unsigned sum = dst[ch] + src[ch];
-                dst[ch] = static_cast<byte>(sum > 255 ? 255 : sum);
+        for (std::int64_t done = 0; done < cols;) {  // rows wider than the buffer go in parts
+            const int part = static_cast<int>(std::min<std::int64_t>(cols - done, 2048));
+            for (int xx = 0; xx < part; ++xx) {
+                std::memcpy(glow + 3 * xx, phongmaps + texel * 3, 3);
+                accu += frac;
+                texel = (texel + whole + (accu >> 16)) & 0xFFFF;
+                accu &= 0xFFFF;
             }
-            dst += 3;
-            accu += frac;
-            texel = (texel + whole + (accu >> 16)) & 0xFFFF;
-            accu &= 0xFFFF;
+            add_saturating(dst + 3 * done, glow, 3 * part);
+            done += part;
         }
         rowtexel += whole * 256;
         accv += frac;

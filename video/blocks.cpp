@@ -31,6 +31,27 @@ void putlogo(const byte* source, byte* destination, dword length) {
     copy_where(source, destination, length / 2, [](byte b) { return b >= 150; });
 }
 
+namespace {
+
+// dst[i] + src[i] for i < BYTES, saturating at 255.
+template <int BYTES>
+inline void add_block(byte* __restrict dst, const byte* __restrict src) {
+    for (int i = 0; i < BYTES; ++i) {
+        const int sum = dst[i] + src[i];
+        dst[i] = static_cast<byte>(sum > 255 ? 255 : sum);
+    }
+}
+
+}  // namespace
+
+// Blocks of 64 bytes the compiler turns into vector code, then one byte at
+// a time.
+void add_saturating(byte* destination, const byte* source, int bytes) {
+    int i = 0;
+    for (; i + 64 <= bytes; i += 64) add_block<64>(destination + i, source + i);
+    for (; i < bytes; ++i) add_block<1>(destination + i, source + i);
+}
+
 void putbox(const byte* source, byte* destination, sdword offset) {
     for (int r = 0; r < 100; ++r) {
         const byte* src = source + 1920 * r;

@@ -33,6 +33,8 @@ void copymem(const byte* source, byte* destination, dword length);
 void copymem2(const byte* source, byte* destination, dword length);
 void putlogo(const byte* source, byte* destination, dword length);
 void putbox(const byte* source, byte* destination, sdword offset);
+// destination[i] + source[i], saturating at 255; the two do not overlap.
+void add_saturating(byte* destination, const byte* source, int bytes);
 void rasterwait();
 
 // Palette services.
