@@ -19,3 +19,5 @@ void show_free(void* block);
 void set_show_heap_limit(std::size_t bytes);
 // Frees every block still taken and lifts the limit (as the program starts).
 void show_heap_reset();
+// Bytes of the heap in use now.
+std::size_t show_heap_in_use();

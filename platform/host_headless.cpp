@@ -36,6 +36,7 @@ bool HeadlessHost::start(std::string* error) {
 bool HeadlessHost::finish(std::string* error) {
     wait_next_retrace();  // the screen the show ended on
     if (progress_) progress(true);
+    if (options_.trace) std::fprintf(stderr, "end retrace %llu\n", static_cast<unsigned long long>(retraces_passed()));
     if (recording_ && !wav_.close()) write_failed_ = true;
     if (write_failed_) {
         *error = "could not write all of the recording to " + options_.record_dir;

@@ -30,6 +30,9 @@ void sound_timeline_render(std::int16_t* out, int frames);
 // (timer ticks at the same frames, the source's voices to the same places)
 // for a host that does not listen: nothing is mixed.
 void sound_timeline_skip(int frames);
+// Mixed samples (full scale +-1.0) to 16 bits: clamped, times 32767,
+// rounded to the nearest with halves to even.
+void sound_to_pcm(const float* mix, std::int16_t* out, int count);
 // Back to frame 0 with a fresh timer period (machine_reset does this).
 void sound_timeline_reset();
 // Output frames rendered so far.

@@ -9,6 +9,10 @@
 #include <cmath>
 #include <vector>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "platform/clock.h"
 #include "platform/pit.h"
 
@@ -21,6 +25,25 @@ std::atomic<std::uint64_t> frames_rendered{0};
 std::vector<float> mix;
 
 }  // namespace
+
+void sound_to_pcm(const float* mix, std::int16_t* out, int count) {
+    int i = 0;
+#ifdef __SSE2__
+    // Four at a time: max/min clamp as std::clamp does, the conversion rounds
+    // as lrint does (current rounding mode), and the values fit 16 bits.
+    const __m128 low = _mm_set1_ps(-1.0f), high = _mm_set1_ps(1.0f), scale = _mm_set1_ps(32767.0f);
+    for (; i + 8 <= count; i += 8) {
+        const __m128 a = _mm_min_ps(_mm_max_ps(_mm_loadu_ps(mix + i), low), high);
+        const __m128 b = _mm_min_ps(_mm_max_ps(_mm_loadu_ps(mix + i + 4), low), high);
+        const __m128i words = _mm_packs_epi32(_mm_cvtps_epi32(_mm_mul_ps(a, scale)), _mm_cvtps_epi32(_mm_mul_ps(b, scale)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), words);
+    }
+#endif
+    for (; i < count; ++i) {
+        const float v = std::clamp(mix[i], -1.0f, 1.0f);
+        out[i] = static_cast<std::int16_t>(std::lrint(v * 32767.0f));
+    }
+}
 
 void sound_attach(SoundSource* s) { source.store(s); }
 SoundSource* sound_source() { return source.load(); }
@@ -61,10 +84,7 @@ void run_timeline(std::int16_t* out, int frames) {
         if (out) {
             mix.assign(static_cast<std::size_t>(2 * n), 0.0f);
             if (SoundSource* s = source.load()) s->render(mix.data(), n, static_cast<int>(rate));
-            for (int i = 0; i < 2 * n; ++i) {
-                const float v = std::clamp(mix[i], -1.0f, 1.0f);
-                out[i] = static_cast<std::int16_t>(std::lrint(v * 32767.0f));
-            }
+            sound_to_pcm(mix.data(), out, 2 * n);
             out += 2 * n;
         } else if (SoundSource* s = source.load()) {
             s->advance(n, static_cast<int>(rate));

@@ -39,10 +39,13 @@ struct HarnessHost : HeadlessHost {
     }
     void show_frame(const std::uint8_t* rgb, std::uint64_t number) override {
         HeadlessHost::show_frame(rgb, number);
-        if (harness.on_frame && !harness.part_done) harness.on_frame(rgb, number - harness.start);
+        if (harness.on_frame && !harness.part_done && wanted(number)) harness.on_frame(rgb, number - harness.start);
     }
     bool wants_picture(std::uint64_t number) const override {
-        return harness.on_frame || HeadlessHost::wants_picture(number);
+        return (harness.on_frame && wanted(number)) || HeadlessHost::wants_picture(number);
+    }
+    bool wanted(std::uint64_t number) const {
+        return !harness.frame_wanted || harness.frame_wanted(number - harness.start);
     }
     ShowHarness& harness;
 };
