@@ -1,7 +1,6 @@
 // vorn: plays the show in a window, or headless on a virtual clock.
 #include <cstdio>
 #include <string>
-#include <vector>
 
 #include "driver/demo.h"
 #include "driver/loader.h"
@@ -35,21 +34,20 @@ int main(int argc, char** argv) {
         return 0;
     }
     std::string data = options.data_file;
-    const char* make = "make it with 'cmake --build build --target data' (scripts/play.sh does)";
-    if (!data.empty()) {
-        if (!program_file_readable(data))
-            std::fprintf(stderr, "vorn: no data file: cannot read %s (from --data); %s or name another with --data FILE\n",
-                         data.c_str(), make);
-    } else {
-        data = find_program_file("vorn.exe");
-    }
+    if (data.empty()) data = find_program_file("vorn.exe");
     if (data.empty()) {
         data = "VORN.EXE";  // not there: the first load says so, as the show does
-        const std::vector<std::string> places = program_file_places();
-        std::string looked;
-        for (const std::string& place : places) looked += (looked.empty() ? "" : " and in ") + place;
-        std::fprintf(stderr, "vorn: no data file: looked for VORN.EXE (any case) in %s; %s or name one with --data FILE\n",
-                     looked.c_str(), make);
+        std::string places;
+        for (const std::string& place : program_file_places()) places += (places.empty() ? "" : " and in ") + place;
+        std::fprintf(stderr,
+                     "vorn: no data file: looked for VORN.EXE (any case) in %s; make it with "
+                     "'cmake --build build --target data' (scripts/play.sh does) or name one with --data FILE\n",
+                     places.c_str());
+    } else if (!program_file_readable(data)) {
+        std::fprintf(stderr,
+                     "vorn: no data file: cannot read %s (from --data); make one with "
+                     "'cmake --build build --target data' (scripts/play.sh does) or name another with --data FILE\n",
+                     data.c_str());
     }
     set_data_file_path(data.c_str());
     // The virtual PC is set up like a machine with the card installed: its

@@ -31,16 +31,15 @@ std::string find_in(const std::string& dir, const char* name) {
 
 }  // namespace
 
-std::vector<std::string> program_file_places() {
-    char buf[4096];
-    const std::string here = getcwd(buf, sizeof buf) ? std::string(buf) : std::string(".");
-    return {here, directory_of_program()};
-}
-
-bool program_file_readable(const std::string& path) { return access(path.c_str(), R_OK) == 0; }
-
 std::string find_program_file(const char* name) {
     std::string found = find_in(".", name);
     if (found.empty()) found = find_in(directory_of_program(), name);
     return found;
 }
+
+std::vector<std::string> program_file_places() {
+    char buf[4096];
+    return {getcwd(buf, sizeof buf) ? std::string(buf) : std::string("."), directory_of_program()};
+}
+
+bool program_file_readable(const std::string& path) { return access(path.c_str(), R_OK) == 0; }

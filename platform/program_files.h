@@ -8,9 +8,8 @@
 // The path of `name` there, or "" when neither directory holds it.
 std::string find_program_file(const char* name);
 
-// The directories find_program_file looks in, in order, as absolute paths
-// (to tell a user where a file was looked for).
+// The directories find_program_file looks in, in its order, as full paths.
 std::vector<std::string> program_file_places();
 
-// Whether `path` is a file that can be read.
+// Whether `path` names something this process may read.
 bool program_file_readable(const std::string& path);

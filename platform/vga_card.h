@@ -1,13 +1,15 @@
-// The graphics card's state, shared by the card (vga.cpp) and the monitor's
-// scanout (vga_scanout.cpp). Nothing else includes this.
+// The graphics card's state (vga_card.cpp), shared by the card (vga.cpp) and
+// the monitor's scanout (vga_scanout.cpp). Nothing else includes this.
 #pragma once
 #include <array>
+#include <cstdint>
 #include <vector>
 
 #include "platform/clock.h"
 #include "platform/memory_map.h"
 #include "platform/ports.h"
-#include "platform/vga.h"
+#include "platform/text_cursor.h"
+#include "platform/types.h"
 
 namespace vga_card {
 
@@ -85,6 +87,11 @@ struct Vga final : PortDevice {
 
 
 extern Vga* vga;
+
+// The monitor as the clock runs it, into the clock's own picture, which keeps
+// what was drawn last: a text screen that shows just what was drawn last time
+// is not drawn again (vga_scanout.cpp).
+void monitor_scanout(std::uint8_t* rgb, std::uint64_t retrace);
 // Where the attribute controller of the text modes sends the 16 colours.
 extern const byte text_dac_index[16];
 

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/cp437_font.h"
+#include "platform/vga.h"
 #include "platform/vga_card.h"
 
 static_assert(std::endian::native == std::endian::little, "pixels are stored as little-endian words");
@@ -195,4 +196,32 @@ void vga_scanout(std::uint8_t* rgb, std::uint64_t retrace) {
     case Screen::Vesa320x400x8: scan_vesa8(rgb, 320, 400); break;
     case Screen::Vesa320x200Direct: scan_direct(rgb); break;
     }
+}
+
+// The text screens (start-up, menu, end screen) stand still for long
+// stretches: one that shows just what was drawn last time (the same cells and
+// colours, the same blink and cursor phase where they matter) is not drawn again.
+void vga_card::monitor_scanout(std::uint8_t* rgb, std::uint64_t retrace) {
+    Vga::TextShown& last = vga->text_shown;
+    if (vga->screen != Screen::Text) {
+        last.valid = false;
+        vga_scanout(rgb, retrace);
+        return;
+    }
+    bool blinking = false;
+    for (int i = 1; i < 4000 && !blinking; i += 2) blinking = (vga->text[i] & 0x80) != 0;
+    const bool blink_on = blinking && ((retrace >> 5) & 1) == 0;
+    const bool cursor_on = ((retrace >> 4) & 1) == 0 && !(vga->cursor.shape & 0x2000);
+    const bool same = last.valid && last.blink_on == blink_on && last.cursor_on == cursor_on &&
+                      last.cursor.row == vga->cursor.row && last.cursor.column == vga->cursor.column &&
+                      last.cursor.shape == vga->cursor.shape &&
+                      std::memcmp(last.cells.data(), vga->text.data(), last.cells.size()) == 0 && last.dac == vga->dac;
+    if (same) return;
+    vga_scanout(rgb, retrace);
+    last.valid = true;
+    last.blink_on = blink_on;
+    last.cursor_on = cursor_on;
+    last.cursor = vga->cursor;
+    std::memcpy(last.cells.data(), vga->text.data(), last.cells.size());
+    last.dac = vga->dac;
 }

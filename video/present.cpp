@@ -10,22 +10,6 @@
 #include "video/vesa.h"
 
 namespace {
-constexpr sdword SOURCEDEPTH_START = 24;
-}
-
-byte motionblur = 0;
-sdword sourcedepth = SOURCEDEPTH_START;
-sdword pageoffset = 0;
-byte fakebuffer[FAKEBUFFER_SIZE];
-
-void present_reset() {
-    motionblur = 0;
-    sourcedepth = SOURCEDEPTH_START;
-    pageoffset = 0;
-    std::memset(fakebuffer, 0, sizeof fakebuffer);
-}
-
-namespace {
 
 // Blends the frame's bytes into fakebuffer's by `mix` (in plain loops the
 // compiler turns into vector code).
