@@ -95,9 +95,4 @@ void monitor_scanout(std::uint8_t* rgb, std::uint64_t retrace);
 // Where the attribute controller of the text modes sends the 16 colours.
 extern const byte text_dac_index[16];
 
-// The monitor as the clock runs it (installed by vga_reset): vga_scanout,
-// except that a text screen showing just what was drawn last into the
-// clock's picture is not drawn again.
-void monitor_scanout(std::uint8_t* rgb, std::uint64_t retrace);
-
 }  // namespace vga_card

@@ -157,35 +157,6 @@ void scan_direct(std::uint8_t* rgb) {
 
 }  // namespace
 
-// The text screens (start-up, menu, end screen) stand still for long
-// stretches: the clock's picture keeps what was drawn last, so one that shows
-// the same cells and colours, with the same blink and cursor phase where they
-// matter, is left as it is.
-void vga_card::monitor_scanout(std::uint8_t* rgb, std::uint64_t retrace) {
-    Vga::TextShown& last = vga->text_shown;
-    if (vga->screen != Screen::Text) {
-        last.valid = false;
-        vga_scanout(rgb, retrace);
-        return;
-    }
-    bool blinking = false;
-    for (std::size_t i = 1; i < last.cells.size() && !blinking; i += 2) blinking = (vga->text[i] & 0x80) != 0;
-    const bool blink_on = blinking && ((retrace >> 5) & 1) == 0;
-    const bool cursor_on = ((retrace >> 4) & 1) == 0 && !(vga->cursor.shape & 0x2000);
-    const bool same = last.valid && last.blink_on == blink_on && last.cursor_on == cursor_on &&
-                      last.cursor.row == vga->cursor.row && last.cursor.column == vga->cursor.column &&
-                      last.cursor.shape == vga->cursor.shape &&
-                      std::memcmp(last.cells.data(), vga->text.data(), last.cells.size()) == 0 && last.dac == vga->dac;
-    if (same) return;
-    vga_scanout(rgb, retrace);
-    last.valid = true;
-    last.blink_on = blink_on;
-    last.cursor_on = cursor_on;
-    last.cursor = vga->cursor;
-    std::memcpy(last.cells.data(), vga->text.data(), last.cells.size());
-    last.dac = vga->dac;
-}
-
 void vga_scanout(std::uint8_t* rgb, std::uint64_t retrace) {
     update_colours();
     switch (vga->screen) {
