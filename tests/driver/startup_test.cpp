@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -78,7 +79,9 @@ TEST(Startup, MissingDataFile) {
 // No data file anywhere: the show's own line on standard output, and one
 // line on standard error naming both places looked in and how to make it.
 TEST(Startup, MissingDataFileSaysWhereItLooked) {
-    const std::string program_dir = ::testing::TempDir() + "lone-program", here = ::testing::TempDir() + "lone-here";
+    const std::string tag = std::to_string(getpid());
+    const std::string program_dir = ::testing::TempDir() + "lone-program-" + tag,
+                      here = ::testing::TempDir() + "lone-here-" + tag;
     std::system(("rm -rf '" + program_dir + "' '" + here + "' && mkdir -p '" + program_dir + "' '" + here +
                  "' && cp '" VORN_BUILD_DIR "/vorn' '" + program_dir + "/'")
                     .c_str());
