@@ -97,6 +97,7 @@ TEST(Startup, MissingDataFileSaysWhereItLooked) {
                                     std::string("--data FILE")})
         EXPECT_NE(err.find(part), std::string::npos) << part << " is not in: " << err;
     EXPECT_NE(read_file(here + "/out.txt").find("Overlay file not found, terminating...\n"), std::string::npos);
+    std::system(("rm -rf '" + program_dir + "' '" + here + "'").c_str());
 }
 
 // A FIFO or a device named as the data file is refused with a message, not
