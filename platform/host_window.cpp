@@ -258,8 +258,9 @@ void WindowHost::screenshot() {
 }
 
 void WindowHost::jump_forward() {
+    if (scene_ < 1 && !ff_active_) return;  // the start-up and the menu are the viewer's
     const int from = ff_target_ ? ff_target_ : scene_;
-    if (from < 1 || from >= SHOW_SCENES) return;  // before the show or in its last scene
+    if (from < 1 || from >= SHOW_SCENES) return;  // in the last scene
     ff_target_ = from + 1;
     begin_fast_forward();
 }

@@ -5,6 +5,7 @@
 
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -93,7 +94,7 @@ TEST(SceneJump, FirstFrameAndSongPositionAsInAWholeRun) {
     show.run(demo_main, true);
     ASSERT_EQ(whole.size(), scenes.size());
 
-    const std::string dir = testing::TempDir() + "scene_jump";
+    const std::string dir = testing::TempDir() + "scene_jump-" + std::to_string(getpid());
     for (int scene : scenes) {
         const SceneStart& expected = whole[scene];
         std::filesystem::remove_all(dir);

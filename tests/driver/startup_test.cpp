@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -75,6 +76,30 @@ TEST(Startup, MissingDataFile) {
     EXPECT_NE(r.out.find("Overlay file not found, terminating...\n"), std::string::npos) << r.out;
 }
 
+// No data file anywhere: the show's own line on standard output, and one
+// line on standard error naming both places looked in and how to make it.
+TEST(Startup, MissingDataFileSaysWhereItLooked) {
+    const std::string tag = std::to_string(getpid());
+    const std::string program_dir = ::testing::TempDir() + "lone-program-" + tag,
+                      here = ::testing::TempDir() + "lone-here-" + tag;
+    std::system(("rm -rf '" + program_dir + "' '" + here + "' && mkdir -p '" + program_dir + "' '" + here +
+                 "' && cp '" VORN_BUILD_DIR "/vorn' '" + program_dir + "/'")
+                    .c_str());
+    const std::string cmd = "cd '" + here + "' && '" + program_dir + "/vorn' --headless --mode 0 2>&1 >out.txt";
+    FILE* p = popen(cmd.c_str(), "r");
+    std::string err;
+    char line[1024];
+    while (std::fgets(line, sizeof line, p)) err += line;
+    const int status = pclose(p);
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    for (const std::string& part : {here, program_dir, std::string("VORN.EXE"), std::string("--target data"),
+                                    std::string("--data FILE")})
+        EXPECT_NE(err.find(part), std::string::npos) << part << " is not in: " << err;
+    EXPECT_NE(read_file(here + "/out.txt").find("Overlay file not found, terminating...\n"), std::string::npos);
+    std::system(("rm -rf '" + program_dir + "' '" + here + "'").c_str());
+}
+
 // A FIFO or a device named as the data file is refused with a message, not
 // waited on or read without end.
 TEST(Startup, DataFileThatIsNotAFile) {
@@ -108,11 +133,13 @@ TEST(Startup, TwoHeadlessRunsRecordTheSameFrames) {
 }
 
 TEST(Startup, CommandLineErrors) {
-    for (const char* args : {"--mode 9", "--keys 5:nokey", "--frames x", "--bogus", "--record /tmp/x"}) {
+    for (const char* args : {"--mode 9", "--keys 5:nokey", "--frames x", "--bogus", "--record /tmp/x", "--headless=1",
+                             "--mode=", "--scale blurry", "--volume 101", "--volume=-1"}) {
         const ProgramRun r = vorn(args);
         EXPECT_EQ(r.status, 2) << args;
     }
     EXPECT_EQ(vorn("--help").status, 0);
+    EXPECT_EQ(vorn("--headless --mode=0 --frames=3 --keys=2:x").status, 0);
     EXPECT_NE(vorn("--version").out.find("vorn "), std::string::npos);
 }
 

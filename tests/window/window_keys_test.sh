@@ -62,8 +62,11 @@ SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$WORK/sound.raw" "$VORN" --data "$(dirna
 PID=$!
 wait_until 60 find_window || fail "no window appeared"
 scene_line() { grep "^scene $1 " "$WORK/err.txt" | tail -n 1; }
+now() { date +%s.%N; }
 wait_until 120 grep -q "^scene 2 " "$WORK/err.txt" || fail "scene 2 did not start"
+T2=$(now)
 sleep 1
+PAUSED_AT=$(now)
 xdotool key --window "$WIN" p
 title_is() { [ "$(title)" = "$1" ]; }
 wait_until 60 title_is "VORN - scene 2/29 (paused)" || fail "the title does not say paused: $(title)"
@@ -73,6 +76,7 @@ wait_until 30 sh -c "[ \$(grep -c '^vorn: screenshot' '$WORK/err.txt') -ge 1 ]" 
 BYTES1=$(stat -c %s "$WORK/sound.raw")
 sleep 1.5
 BYTES2=$(stat -c %s "$WORK/sound.raw")
+sleep 1
 xdotool key --window "$WIN" F12
 wait_until 30 sh -c "[ \$(grep -c '^vorn: screenshot' '$WORK/err.txt') -ge 2 ]" || fail "no second screenshot while paused"
 A=$(sed -n 's/^vorn: screenshot //p' "$WORK/err.txt" | sed -n 1p)
@@ -83,26 +87,25 @@ AE=$(compare -metric AE "$A" "$B" null: 2>&1)
 PAUSED_PEAK=$(tail -c +$((BYTES1 + 1)) "$WORK/sound.raw" | head -c $((BYTES2 - BYTES1)) |
     sox -t raw -r 48000 -e signed -b 16 -c 2 - -n stat 2>&1 | awk '/Maximum amplitude/ { print $3 }')
 awk "BEGIN { exit !($PAUSED_PEAK == 0) }" || fail "the sound device received $PAUSED_PEAK, not silence, while paused"
+RESUMED_AT=$(now)
 xdotool key --window "$WIN" p
 wait_until 60 title_is "VORN - scene 2/29" || fail "the title after P again: $(title)"
 wait_until 120 grep -q "^scene 3 " "$WORK/err.txt" || fail "the show did not go on after the pause"
-S1=$(scene_line 1 | awk '{ print $4 }')
-S2=$(scene_line 2 | awk '{ print $4 }')
-S3=$(scene_line 3 | awk '{ print $4 }')
-# The song sets when scenes start: headless, scenes 1, 2 and 3 at retraces
-# 6, 276 and 554. The sound device keeps its own pace (SDL's file driver is
-# not exactly the wall clock), measured here from scenes 1 to 2. Had the
-# picture's clock run on through the pause, or the song, scene 3 would come
-# some 140 retraces late or early.
-EXPECTED=$(awk "BEGIN { printf \"%d\", $S2 + (554 - 276) * ($S2 - $S1) / (276 - 6) }")
-awk "BEGIN { exit !($S3 > $EXPECTED - 35 && $S3 < $EXPECTED + 35) }" ||
-    fail "after the pause scene 3 started at retrace $S3, not about $EXPECTED: picture and song out of step"
-RESUMED=$S3
+T3=$(now)
+# The song sets when scenes start: scene 3 comes (554 - 276) / 70.086 = 3.97
+# seconds of song after scene 2. The song stood still while paused, so on
+# the wall clock scene 3 comes that much plus the pause after scene 2 (give
+# or take the polling and the pace of SDL's file driver); a song that ran on
+# through the pause would bring it some 3.5 seconds early.
+SONG=$(awk "BEGIN { printf \"%.2f\", ($T3 - $T2) - ($RESUMED_AT - $PAUSED_AT) }")
+awk "BEGIN { exit !($SONG > 3.97 - 1.2 && $SONG < 3.97 + 1.2) }" ||
+    fail "scenes 2 to 3 took $SONG s of the wall clock besides the pause, not about 3.97: the song did not stop and go on with the picture"
+RESUMED=$(scene_line 3 | awk '{ print $4 }')
 AFTER=$(stat -c %s "$WORK/sound.raw")
 sleep 1
 RESUMED_PEAK=$(tail -c +$((AFTER + 1)) "$WORK/sound.raw" | sox -t raw -r 48000 -e signed -b 16 -c 2 - -n stat 2>&1 | awk '/Maximum amplitude/ { print $3 }')
 awk "BEGIN { exit !($RESUMED_PEAK > 0.01) }" || fail "the song is silent after the pause"
-echo "P: paused picture identical, sound silent; resumed, scene 3 at retrace $RESUMED"
+echo "P: paused picture identical, sound silent; resumed, scene 3 after $SONG s of song (3.97 expected), at retrace $RESUMED"
 
 xdotool key --window "$WIN" Next
 wait_until 60 title_is "VORN - scene 4/29" || fail "PageDown: the title is $(title), not scene 4"
