@@ -74,17 +74,20 @@ TEST(Video, ContainersCodecsAspectAndLength) {
         const char* size;
     } cases[] = {
         {"ten-seconds.mp4", "", 699, "h264", "aac", "960x720"},
-        {"short.mkv", "--video-size 1280x960", 120, "h264", "aac", "1280x960"},
+        // A name that a shell or ffmpeg would read as more than a file name.
+        {"pipe:1 $(touch x);-y.mkv", "--video-size 1280x960", 120, "h264", "aac", "1280x960"},
         {"short-lossless.mkv", "--lossless --video-size 640x480", 120, "ffv1", "flac", "640x480"},
         {"short.webm", "--video-size 1440x1080", 120, "vp9", "opus", "1440x1080"},
     };
     const double frame = 1 / RETRACE_HZ;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
-        const Result made = run(vorn() + " --mode 4 --frames " + std::to_string(c.frames) + " " + c.options +
-                                " --video " + (dir / c.file) + " 2>&1 >/dev/null");
+        const Result made = run("cd " + quoted(dir.path.string()) + " && " + vorn() + " --mode 4 --frames " + std::to_string(c.frames) + " " + c.options +
+                                " --video " + quoted(dir / c.file) + " 2>&1 >/dev/null");
         ASSERT_EQ(made.status, 0) << made.out;
-        auto s = probe(dir / c.file);
+        ASSERT_TRUE(std::filesystem::exists(dir / c.file));
+        EXPECT_FALSE(std::filesystem::exists(dir / "x"));
+        auto s = probe(quoted(dir / c.file));
         auto& v = s["video"];
         auto& a = s["audio"];
         EXPECT_EQ(v["codec_name"], c.video);
