@@ -163,13 +163,15 @@ bool FfmpegProcess::write_sound(const void* data, std::size_t bytes) {
 
 bool FfmpegProcess::finish(std::string* error) {
     if (pid_ <= 0) return true;
-    // End of the picture, the rest of the sound, end of the sound: ffmpeg
-    // finishes the file and exits.
-    while (!picture_.chunks.empty() || !sound_.chunks.empty())
+    // The rest of the picture, its end, the rest of the sound, its end:
+    // ffmpeg finishes the file and exits.
+    while (!picture_.chunks.empty())
         if (!wait_and_send()) break;
     close_fd(picture_.fd);
-    close_fd(sound_.fd);
     picture_.chunks.clear();
+    while (!sound_.chunks.empty())
+        if (!wait_and_send()) break;
+    close_fd(sound_.fd);
     sound_.chunks.clear();
     int status = 0;
     while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {

@@ -35,7 +35,6 @@ public:
     // False with a message (ffmpeg's own last line, or how it ended) unless
     // it exited with 0.
     bool finish(std::string* error);
-    bool running() const { return pid_ > 0; }
 
 private:
     // Bytes on their way into one pipe.
