@@ -1,11 +1,12 @@
-// Time per call of every per-frame effect, with a 96,000-byte copy (one
-// work buffer) as the reference. Run with --benchmark_repetitions=N and
-// read the medians.
+// Time per call of every per-frame effect and, as x_copy, that time over
+// the time of copying the bytes the effect writes (measured in the same
+// run). Run with --benchmark_repetitions=N and read the medians.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <vector>
 
+#include "bench/copy_reference.h"
 #include "driver/demo.h"
 #include "driver/lightswarm.h"
 #include "driver/memory.h"
@@ -18,6 +19,11 @@
 #include "effects/tunnel.h"
 
 namespace {
+
+constexpr std::size_t WORK_BUFFER = 96000;               // 320 x 100 truecolour
+constexpr std::size_t BUMP_OUTPUT = 318 * 98 * 3;        // all but the border
+constexpr std::size_t TEXTURE = 65536;                   // 256 x 256 indices
+constexpr std::size_t LARGE_LIGHT = 128 * 64 * 3;
 
 // Picture-sized buffers with varied content, and the tables built once.
 struct Buffers {
@@ -41,20 +47,14 @@ Buffers& buffers() {
 
 void BM_copy_96000(benchmark::State& state) {
     Buffers& f = buffers();
-    for (auto _ : state) {
-        std::memcpy(f.b.data(), f.a.data(), 96000);
-        benchmark::ClobberMemory();
-    }
+    against_copy(state, WORK_BUFFER, [&] { std::memcpy(f.b.data(), f.a.data(), 96000); });
 }
 BENCHMARK(BM_copy_96000);
 
 template <void (*Routine)()>
 void BM_tunnel(benchmark::State& state) {
     buffers();
-    for (auto _ : state) {
-        Routine();
-        benchmark::ClobberMemory();
-    }
+    against_copy(state, WORK_BUFFER, Routine);
 }
 BENCHMARK(BM_tunnel<tunnel>)->Name("tunnel");
 BENCHMARK(BM_tunnel<tunnel2>)->Name("tunnel2");
@@ -67,35 +67,26 @@ BENCHMARK(BM_tunnel<tunnel7>)->Name("tunnel7");
 template <void (*Routine)(const byte*, byte*, sdword, sdword, sdword)>
 void BM_bump(benchmark::State& state) {
     Buffers& f = buffers();
-    for (auto _ : state) {
-        Routine(f.a.data(), f.b.data(), 160, 50, 120);
-        benchmark::ClobberMemory();
-    }
+    against_copy(state, BUMP_OUTPUT, [&] { Routine(f.a.data(), f.b.data(), 160, 50, 120); });
 }
 BENCHMARK(BM_bump<bump>)->Name("bump");
 BENCHMARK(BM_bump<bumpa>)->Name("bumpa");
 
-template <void (*Routine)(byte*)>
+template <void (*Routine)(byte*), std::size_t BYTES>
 void BM_plazma(benchmark::State& state) {
     Buffers& f = buffers();
-    for (auto _ : state) {
-        Routine(f.b.data());
-        benchmark::ClobberMemory();
-    }
+    against_copy(state, BYTES, [&] { Routine(f.b.data()); });
 }
-BENCHMARK(BM_plazma<plazmabug>)->Name("plazmabug");
-BENCHMARK(BM_plazma<plazmabug2>)->Name("plazmabug2");
-BENCHMARK(BM_plazma<plazmabug3>)->Name("plazmabug3 (65,536-byte texture)");
-BENCHMARK(BM_plazma<plazmabug4>)->Name("plazmabug4 (65,536-byte texture)");
-BENCHMARK(BM_plazma<plazmabug5>)->Name("plazmabug5 (65,536-byte texture)");
+BENCHMARK(BM_plazma<plazmabug, WORK_BUFFER>)->Name("plazmabug");
+BENCHMARK(BM_plazma<plazmabug2, WORK_BUFFER>)->Name("plazmabug2");
+BENCHMARK(BM_plazma<plazmabug3, TEXTURE>)->Name("plazmabug3 (65,536-byte texture)");
+BENCHMARK(BM_plazma<plazmabug4, TEXTURE>)->Name("plazmabug4 (65,536-byte texture)");
+BENCHMARK(BM_plazma<plazmabug5, TEXTURE>)->Name("plazmabug5 (65,536-byte texture)");
 
 template <void (*Routine)(const byte*, byte*)>
 void BM_hullam(benchmark::State& state) {
     Buffers& f = buffers();
-    for (auto _ : state) {
-        Routine(f.a.data() + 96000, f.b.data());
-        benchmark::ClobberMemory();
-    }
+    against_copy(state, WORK_BUFFER, [&] { Routine(f.a.data() + 96000, f.b.data()); });
 }
 BENCHMARK(BM_hullam<hullam>)->Name("hullam");
 BENCHMARK(BM_hullam<hullam4>)->Name("hullam4");
@@ -108,46 +99,35 @@ void BM_hullam5(benchmark::State& state) {
     Buffers& f = buffers();
     pregeneralo3();
     int calls = 0;
-    for (auto _ : state) {
-        hullam5(f.a.data() + 96000, f.b.data());
-        benchmark::ClobberMemory();
+    against_copy(state, WORK_BUFFER, [&] { hullam5(f.a.data() + 96000, f.b.data()); }, [&] {
         if (++calls == 3000) {
-            state.PauseTiming();
             pregeneralo3();
             calls = 0;
-            state.ResumeTiming();
         }
-    }
+    });
     pregeneralo3();
 }
 BENCHMARK(BM_hullam5)->Name("hullam5");
 
 void BM_kisfeny_put(benchmark::State& state) {
     Buffers& f = buffers();
-    for (auto _ : state) {
-        kisfeny_put(1, 160, 50, f.b.data());
-        benchmark::ClobberMemory();
-    }
+    against_copy(state, SPRITE_BYTES, [&] { kisfeny_put(1, 160, 50, f.b.data()); });
 }
 BENCHMARK(BM_kisfeny_put)->Name("kisfeny_put (one sprite)");
 
 void BM_lightswarm(benchmark::State& state) {
     Buffers& f = buffers();
     float phase = 2.0f;
-    for (auto _ : state) {
+    against_copy(state, 20 * SPRITE_BYTES, [&] {
         phase = phase + 0.02f;
         lightswarm(phase, SwarmTerm::sine, 40, f.b.data());
-        benchmark::ClobberMemory();
-    }
+    });
 }
 BENCHMARK(BM_lightswarm)->Name("lightswarm (20 sprites)");
 
 void BM_nagyfeny_out(benchmark::State& state) {
     Buffers& f = buffers();
-    for (auto _ : state) {
-        nagyfeny_out(160, 50, f.light.data(), f.b.data());
-        benchmark::ClobberMemory();
-    }
+    against_copy(state, LARGE_LIGHT, [&] { nagyfeny_out(160, 50, f.light.data(), f.b.data()); });
 }
 BENCHMARK(BM_nagyfeny_out)->Name("nagyfeny_out");
 
@@ -155,10 +135,7 @@ void BM_nagyfeny_put(benchmark::State& state) {
     Buffers& f = buffers();
     pic2 = f.b.data();
     pic3 = f.light.data();
-    for (auto _ : state) {
-        nagyfeny_put(130, 40);
-        benchmark::ClobberMemory();
-    }
+    against_copy(state, LARGE_LIGHT + 6 * SPRITE_BYTES, [] { nagyfeny_put(130, 40); });
 }
 BENCHMARK(BM_nagyfeny_put)->Name("nagyfeny_put (light and 6 sprites)");
 

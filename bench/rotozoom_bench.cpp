@@ -1,11 +1,12 @@
 // Per-call cost of the rotozoomers, the scroller, the wireframe object and
-// the end screen.
+// the end screen, and (x_copy) each over a copy of the bytes it writes.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "bench/copy_reference.h"
 #include "driver/memory.h"
 #include "effects/endscreen.h"
 #include "effects/movs.h"
@@ -36,7 +37,7 @@ struct Buffers {
 void BM_Effect1(benchmark::State& state) {
     Buffers b;
     Effect1Init();
-    for (auto _ : state) Effect1();
+    against_copy(state, ROTO_FRAME_SIZE, Effect1);
     benchmark::DoNotOptimize(pic2[16000]);
 }
 BENCHMARK(BM_Effect1);
@@ -44,7 +45,7 @@ BENCHMARK(BM_Effect1);
 void BM_Effect2(benchmark::State& state) {
     Buffers b;
     Effect2Init();
-    for (auto _ : state) Effect2();
+    against_copy(state, ROTO_FRAME_SIZE, Effect2);
     benchmark::DoNotOptimize(pic2[16000]);
 }
 BENCHMARK(BM_Effect2);
@@ -52,7 +53,7 @@ BENCHMARK(BM_Effect2);
 void BM_Effect3(benchmark::State& state) {
     Buffers b;
     Effect3Init();
-    for (auto _ : state) Effect3();
+    against_copy(state, ROTO_FRAME_SIZE, Effect3);
     benchmark::DoNotOptimize(pic2[16000]);
 }
 BENCHMARK(BM_Effect3);
@@ -65,11 +66,11 @@ void BM_Scroller(benchmark::State& state) {
     scrollbuffer = buffer.data();
     // An endless line of letters: every call draws a full glyph row.
     const std::string line = "       Greets to every crew at the party" + std::string(1, '\xFE');
-    for (auto _ : state) {
+    against_copy(state, SCROLLBUFFER_SIZE, [&] {
         lineraster = 0;
         textpos = 0;
         scroller_text(reinterpret_cast<const byte*>(line.data()), static_cast<dword>(line.size()));
-    }
+    });
     benchmark::DoNotOptimize(buffer[65300]);
     fontbuffer = saved_font;
     scrollbuffer = saved_scroll;
@@ -89,7 +90,7 @@ void BM_Vector(benchmark::State& state) {
     zoommul = state.range(0) ? 100 : 50;
     zoomdiv = state.range(0) ? 40 : 30;
     vectinit();
-    for (auto _ : state) vector();
+    against_copy(state, VECTBUF_SIZE, vector);
     benchmark::DoNotOptimize(vectbuf[48000]);
     zoommul = saved[0]; zoomdiv = saved[1]; rotdegx = saved[2]; rotdegy = saved[3];
     szenvedes = saved_flat;
@@ -106,7 +107,7 @@ void BM_Vectline(benchmark::State& state) {
 BENCHMARK(BM_Vectline);
 
 void BM_Displayendansi(benchmark::State& state) {
-    for (auto _ : state) displayendansi();
+    against_copy(state, 80 * 25 * 2, displayendansi);  // the text screen
 }
 BENCHMARK(BM_Displayendansi);
 

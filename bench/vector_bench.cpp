@@ -1,7 +1,8 @@
 // One frame of each 3D scene: the whole pipeline, its geometry half and its
-// fill half.
+// fill half; the frame and the fill also over a copy of the frame (x_copy).
 #include <benchmark/benchmark.h>
 
+#include "bench/copy_reference.h"
 #include "content/generators.h"
 #include "vector/vct_load.h"
 #include "vector/vect_sys.h"
@@ -25,11 +26,10 @@ void geometry() { vector_geometry(); }
 
 void BM_VectorFrame(benchmark::State& state) {
     setup_scene(static_cast<int>(state.range(0)));
-    for (auto _ : state) {
+    against_copy(state, PICBUFF_SIZE, [] {
         draw_vector_frame();
         update_objects();
-        benchmark::DoNotOptimize(picbuff[48000]);
-    }
+    });
 }
 
 void BM_VectorGeometry(benchmark::State& state) {
@@ -44,11 +44,10 @@ void BM_VectorGeometry(benchmark::State& state) {
 void BM_VectorFill(benchmark::State& state) {
     setup_scene(static_cast<int>(state.range(0)));
     geometry();
-    for (auto _ : state) {
+    against_copy(state, PICBUFF_SIZE, [] {
         clearpicbuff();
         fillthem();
-        benchmark::DoNotOptimize(picbuff[48000]);
-    }
+    });
     state.counters["faces"] = lastvisf;
 }
 

@@ -156,7 +156,7 @@ struct Compiler {
         return 12 * (oct + 1) + n;
     }
 
-    void expand(const std::vector<std::string>& toks, std::size_t& i, int& cur_ins, std::vector<Ev>& out,
+    void expand(const std::vector<std::string>& toks, std::size_t& i, int& cur_ins, std::vector<Ev>& events,
                 int line, bool in_group) {
         while (i < toks.size()) {
             const std::string& t = toks[i];
@@ -172,7 +172,7 @@ struct Compiler {
                 const Mods m = parse_mods(toks[i], 1, line);
                 ++i;
                 apply_mods(g, m, line);
-                out.insert(out.end(), g.begin(), g.end());
+                events.insert(events.end(), g.begin(), g.end());
                 continue;
             }
             if (t[0] == '$') {
@@ -187,7 +187,7 @@ struct Compiler {
                 expand(it->second, j, cur_ins, g, def_line[name], false);
                 --depth;
                 apply_mods(g, parse_mods(t, e, line), line);
-                out.insert(out.end(), g.begin(), g.end());
+                events.insert(events.end(), g.begin(), g.end());
                 continue;
             }
             if (t[0] == '@' && t.find_first_of("v:/", 1) == std::string::npos) {
@@ -256,8 +256,8 @@ struct Compiler {
                 ev.ins = ins;
                 if (ev.midi == -1000) ev.midi = out_ins(ins).base_midi;
             }
-            out.push_back(ev);
-            for (int r = 1; r < rows; ++r) out.push_back(Ev{});
+            events.push_back(ev);
+            for (int r = 1; r < rows; ++r) events.push_back(Ev{});
         }
         if (in_group) fail(line, "missing ']'");
     }
@@ -534,9 +534,9 @@ struct Compiler {
                     (void)w;
                 }
         for (std::size_t i = 0; i < used.size(); ++i) {
-            s3mfile::Instrument& in = out.module.instruments[i];
+            s3mfile::Instrument& instrument = out.module.instruments[i];
             if (used[i].empty()) continue;
-            const double nominal = in.c2spd;
+            const double nominal = instrument.c2spd;
             auto worst = [&](unsigned c2) {
                 double m = std::fabs(1200.0 * std::log2(c2 / nominal));
                 for (int nb : used[i]) {
@@ -546,16 +546,16 @@ struct Compiler {
                 }
                 return m;
             };
-            unsigned best = in.c2spd;
+            unsigned best = instrument.c2spd;
             double best_err = worst(best);
             const unsigned lo = static_cast<unsigned>(nominal * 0.99827), hi = static_cast<unsigned>(nominal * 1.00173);
             for (unsigned c2 = lo; c2 <= hi && c2 <= 0xFFFF; ++c2) {
                 const double e = worst(c2);
                 if (e < best_err - 1e-9) { best_err = e; best = c2; }
             }
-            in.c2spd = best;
+            instrument.c2spd = best;
             if (best_err > 10.0)
-                out.warnings.push_back(in.name + ": notes up to " + std::to_string(best_err) + " cents off in the show's player");
+                out.warnings.push_back(instrument.name + ": notes up to " + std::to_string(best_err) + " cents off in the show's player");
         }
     }
 };

@@ -1,12 +1,9 @@
-// The demo driver: start-up, the timeline of scenes and the exits.
+// The demo driver's shared state, the steps every frame takes, and the exits.
 #include "driver/demo.h"
 
 #include <string>
 
-#include "driver/loader.h"
 #include "driver/memory.h"
-#include "driver/scenes.h"
-#include "effects/angrad.h"
 #include "effects/endscreen.h"
 #include "effects/light_s.h"
 #include "effects/tables.h"
@@ -55,46 +52,16 @@ void generate_surface_patterns() {
     kisfeny_create(2, 0, 64, 64, 128, 255, 255);
 }
 
-namespace {
-void shutdown() {
+void demo_shutdown() {
     setvmode(11);
     SP_QUIET = 1;
     stopmusic();
     displayendansi();
     DeAllocateMem();
 }
-}  // namespace
 
 void ExitProcess() {
     if (getch() != 27) return;  // any other key is read and ignored
-    shutdown();
+    demo_shutdown();
     dos_exit(0);
-}
-
-void demo_main() {
-    position = row = oldpos = 0;
-    headermessy();
-    con_printf("\n");
-    con_printf("DEMO_INIT: ALLOCATING MEMORY (8 MBYTES REQUIRED!)\n");
-    AllocateMem();
-    con_printf("DEMO_INIT: INITIALIZING VIDEO SUBSYSTEM\n");
-    dravinitl();
-    con_printf("DEMO_INIT: GENERATING SURFACE PATTERNS\n");
-    generate_surface_patterns();
-    con_printf("DEMO_INIT: LOADING GRAPHICS\n");
-    loader(2, angrad, sizeof angrad);
-    loader(6, pic4, PICTURE_SIZE);
-    loader(7, pic3, PICTURE_SIZE);
-    getgusport();
-    startmusic();
-    motionblur = 0;
-    setvmode(videomode);
-
-    void (*const scenes[])() = {scene1,  scene2,  scene3,  scene4,  scene5,  scene6,  scene7,  scene8,
-                                scene9,  scene10, scene11, scene12, scene13, scene14, scene15, scene16,
-                                scene17, scene18, scene19, scene20, scene21, scene22, scene23, scene24,
-                                scene25, scene26, scene27, scene28, scene29};
-    for (auto scene : scenes) scene();
-
-    shutdown();
 }

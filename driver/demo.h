@@ -43,5 +43,9 @@ void frame_begin();
 // Start-up: the deformation tables and the three light sprites.
 void generate_surface_patterns();
 
-// The whole show: start-up, the scenes and the shutdown.
+// The end of the show: text mode, the music stopped, the end screen, the
+// memory freed (after the last scene, or on Esc).
+void demo_shutdown();
+
+// The whole show: start-up, the scenes and the shutdown (driver/demo_main.cpp).
 void demo_main();

@@ -1,42 +1,16 @@
 // vorn: plays the show in a window, or headless on a virtual clock.
-#include <dirent.h>
-#include <unistd.h>
-
 #include <cstdio>
-#include <cstdlib>
 #include <string>
-#include <strings.h>
 
 #include "driver/demo.h"
 #include "driver/loader.h"
+#include "driver/show_reset.h"
+#include "platform/environment.h"
 #include "platform/options.h"
+#include "platform/program_files.h"
 #include "platform/runner.h"
 
 namespace {
-
-std::string directory_of_program() {
-    char buf[4096];
-    const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0) return ".";
-    std::string path(buf, static_cast<std::size_t>(n));
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? "." : path.substr(0, slash);
-}
-
-// The data file in `dir`, its name compared without regard to case.
-std::string find_in(const std::string& dir) {
-    std::string found;
-    if (DIR* d = opendir(dir.c_str())) {
-        while (dirent* e = readdir(d)) {
-            if (strcasecmp(e->d_name, "vorn.exe") == 0) {
-                found = dir + "/" + e->d_name;
-                break;
-            }
-        }
-        closedir(d);
-    }
-    return found;
-}
 
 std::string song_position() {
     return "order " + std::to_string(position) + " row " + std::to_string(row);
@@ -60,13 +34,24 @@ int main(int argc, char** argv) {
         return 0;
     }
     std::string data = options.data_file;
-    if (data.empty()) data = find_in(".");
-    if (data.empty()) data = find_in(directory_of_program());
-    if (data.empty()) data = find_in(directory_of_program() + "/../share/vorn");  // installed
-    if (data.empty()) data = "VORN.EXE";  // not there: the first load says so
+    if (data.empty()) data = find_program_file("vorn.exe");
+    if (data.empty()) {
+        data = "VORN.EXE";  // not there: the first load says so, as the show does
+        std::string places;
+        for (const std::string& place : program_file_places()) places += (places.empty() ? "" : ", ") + place;
+        std::fprintf(stderr,
+                     "vorn: no data file: looked for VORN.EXE (any case) in %s; make it with "
+                     "'cmake --build build --target data' (scripts/play.sh does) or name one with --data FILE\n",
+                     places.c_str());
+    } else if (!program_file_readable(data)) {
+        std::fprintf(stderr,
+                     "vorn: no data file: cannot read %s (from --data); make one with "
+                     "'cmake --build build --target data' (scripts/play.sh does) or name another with --data FILE\n",
+                     data.c_str());
+    }
     set_data_file_path(data.c_str());
     // The virtual PC is set up like a machine with the card installed: its
     // AUTOEXEC.BAT names the card's port. A value from the real environment wins.
-    setenv("ULTRASND", "220,1,1,11,5", 0);
-    return run_show(options, ShowEntry{demo_main, song_position});
+    if (!environment_get("ULTRASND")) environment_set("ULTRASND", "220,1,1,11,5");
+    return run_show(options, ShowEntry{demo_main, song_position, show_reset});
 }

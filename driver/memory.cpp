@@ -36,6 +36,14 @@ void show_free(void* block) {
 }
 
 void set_show_heap_limit(std::size_t bytes) { heap_limit = bytes; }
+std::size_t show_heap_in_use() { return heap_in_use; }
+
+void show_heap_reset() {
+    for (const auto& [block, bytes] : heap_blocks) std::free(block);
+    heap_blocks.clear();
+    heap_in_use = 0;
+    heap_limit = 0;
+}
 
 namespace {
 byte* take(dword bytes) {

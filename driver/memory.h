@@ -17,3 +17,7 @@ void DeAllocateMem();
 void* show_alloc(std::size_t bytes);
 void show_free(void* block);
 void set_show_heap_limit(std::size_t bytes);
+// Bytes of the heap in use now.
+std::size_t show_heap_in_use();
+// Frees every block still taken and lifts the limit (as the program starts).
+void show_heap_reset();

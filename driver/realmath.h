@@ -8,7 +8,7 @@
 
 inline double dsin(double v) { return std::sin(v); }
 inline double dcos(double v) { return std::cos(v); }
-inline double dfmod(double v, double m) { return std::fmod(v, m); }
+inline double dfmod(double v, double divisor) { return std::fmod(v, divisor); }
 
 // int( ): conversion toward zero.
 inline sdword to_int(double v) { return static_cast<sdword>(v); }

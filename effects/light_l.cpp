@@ -4,6 +4,27 @@
 #include "driver/buffers.h"
 #include "effects/light_s.h"
 
+namespace {
+
+// dst[i] + src[i] for i < BYTES, saturating at 255.
+template <int BYTES>
+inline void add_block(byte* __restrict dst, const byte* __restrict src) {
+    for (int i = 0; i < BYTES; ++i) {
+        const int sum = dst[i] + src[i];
+        dst[i] = static_cast<byte>(sum > 255 ? 255 : sum);
+    }
+}
+
+// The same for any length: blocks of 64 bytes the compiler turns into
+// vector code, then one byte at a time.
+void add_saturating(byte* dst, const byte* src, int bytes) {
+    int i = 0;
+    for (; i + 64 <= bytes; i += 64) add_block<64>(dst + i, src + i);
+    for (; i < bytes; ++i) add_block<1>(dst + i, src + i);
+}
+
+}  // namespace
+
 void nagyfeny_out(sdword x, sdword y, const byte* light, byte* destination) {
     // Drawn row j (0..63) uses image row 2j and lands on row y - 32 + j.
     int first = 0;
@@ -26,11 +47,7 @@ void nagyfeny_out(sdword x, sdword y, const byte* light, byte* destination) {
     for (int j = first; j < first + count; ++j) {
         const byte* src = light + 384 * (2 * j) + 3 * (col0 - left);
         byte* dst = destination + 960 * (y - 32 + j) + 3 * col0;
-        const int bytes = 3 * (col1 - col0);
-        for (int i = 0; i < bytes; ++i) {
-            const int sum = dst[i] + src[i];
-            dst[i] = static_cast<byte>(sum > 255 ? 255 : sum);
-        }
+        add_saturating(dst, src, 3 * (col1 - col0));
     }
 }
 

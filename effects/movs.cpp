@@ -8,11 +8,17 @@
 #include "driver/buffers.h"
 #include "effects/tables.h"
 
+namespace {
+// The values the program starts with.
+constexpr sdword ZOOM_START = 300, XADDER_START = 160, YADDER_START = 50;
+constexpr byte SZENVEDES_START = 1, COLORR_START = 255, COLORGB_START = 250;
+}  // namespace
+
 sdword rotdegx = 0, rotdegy = 0;
-sdword zoommul = 300, zoomdiv = 300;
-sdword xadder = 160, yadder = 50;
-byte szenvedes = 1;
-byte colorr = 255, colorg = 250, colorb = 250;
+sdword zoommul = ZOOM_START, zoomdiv = ZOOM_START;
+sdword xadder = XADDER_START, yadder = YADDER_START;
+byte szenvedes = SZENVEDES_START;
+byte colorr = COLORR_START, colorg = COLORGB_START, colorb = COLORGB_START;
 
 sdword vectpoints[1 + 3 * VECT_VERTICES];
 sdword vectfaces[1 + 3 * VECT_FACES];
@@ -194,4 +200,19 @@ void vector() {
         vectline(x1, y1, x2, y2);
         vectline(x2, y2, x0, y0);
     }
+}
+
+void movs_reset() {
+    rotdegx = rotdegy = 0;
+    zoommul = zoomdiv = ZOOM_START;
+    xadder = XADDER_START;
+    yadder = YADDER_START;
+    szenvedes = SZENVEDES_START;
+    colorr = COLORR_START;
+    colorg = colorb = COLORGB_START;
+    build_sphere();  // the object is the program's own data, made before it starts
+    std::memset(vectproj, 0, sizeof vectproj);
+    std::memset(vectfacing, 0, sizeof vectfacing);
+    vectz1 = 0;
+    std::memset(vectbuf, 0, sizeof vectbuf);
 }

@@ -32,6 +32,9 @@ extern sdword vectz1;
 
 extern byte vectbuf[VECTBUF_SIZE];
 
+// All of the above as the program starts.
+void movs_reset();
+
 void vectinit();
 void vector();
 void vectline(sdword xa, sdword ya, sdword xb, sdword yb);

@@ -9,10 +9,16 @@
 
 #include "effects/tables.h"
 
-dword plazmaphase = 178;
-dword plazmaphase3 = 178;
-dword plazmaphase4 = 178;
-dword plazmaphase5 = 178;
+namespace {
+constexpr dword PHASE_START = 178;
+}
+
+dword plazmaphase = PHASE_START;
+dword plazmaphase3 = PHASE_START;
+dword plazmaphase4 = PHASE_START;
+dword plazmaphase5 = PHASE_START;
+
+void plazma_reset() { plazmaphase = plazmaphase3 = plazmaphase4 = plazmaphase5 = PHASE_START; }
 
 namespace {
 

@@ -10,6 +10,8 @@ extern dword plazmaphase;    // shared by plazmabug and plazmabug2
 extern dword plazmaphase3;
 extern dword plazmaphase4;
 extern dword plazmaphase5;
+// The phases as the program starts.
+void plazma_reset();
 
 void plazmabug(byte* destination);
 void plazmabug2(byte* destination);

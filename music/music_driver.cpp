@@ -2,12 +2,13 @@
 // the two songs read out of the data file.
 #include "music/music_driver.h"
 
-#include <cstdio>
-#include <cstdlib>
+#include <cstdint>
 
 #include "driver/loader.h"
 #include "driver/buffers.h"
 #include "music/sp32.h"
+#include "platform/dos_files.h"
+#include "platform/environment.h"
 #include "platform/services.h"
 
 namespace {
@@ -19,23 +20,26 @@ int hex_digit(char c) {
     return -1;
 }
 
-// Reads `length` bytes at `offset` of the data file into modplace. Nothing is
-// checked: a file that cannot be read leaves the buffer as it was, and the
-// player then refuses it.
-void read_song(dword offset, dword length) {
+// Reads up to `length` bytes at `offset` of the data file into modplace and
+// returns how many it read: 0 when the file cannot be opened or read there.
+// The player is given what was read and refuses a song that is not all there.
+dword read_song(dword offset, dword length) {
     const char* path = data_file_path();
-    if (!modplace || !path) return;
-    std::FILE* musichandle = std::fopen(path, "rb");
-    if (!musichandle) return;
-    if (std::fseek(musichandle, static_cast<long>(offset), SEEK_SET) == 0)
-        (void)std::fread(modplace, 1, length, musichandle);
-    std::fclose(musichandle);
+    if (!modplace || !path) return 0;
+    word musichandle;
+    if (dos_open(path, &musichandle) != 0) return 0;
+    std::uint64_t at;
+    dword got = 0;
+    if (dos_seek(musichandle, offset, DOS_SEEK_SET, &at) != 0 || dos_read(musichandle, modplace, length, &got) != 0)
+        got = 0;
+    dos_close(musichandle);
+    return got;
 }
 
 }  // namespace
 
 void getgusport() {
-    const char* value = std::getenv("ULTRASND");
+    const char* value = environment_get("ULTRASND");
     if (!value) {
         con_printf("SP_ERROR: ULTRASND ENVIRONMENT VARIABLE NOT FOUND!\n");
         return;
@@ -51,13 +55,11 @@ void getgusport() {
 
 void startmusic() {
     con_printf("DEMO_INIT: LOADING MUSIC\n");
-    read_song(ofs1, SONG1_LENGTH);
-    SP_START(modplace, modplace ? MODPLACE_SIZE : 0);
+    SP_START(modplace, read_song(ofs1, SONG1_LENGTH));
 }
 
 void startmusic2() {
-    read_song(ofs2, SONG2_LENGTH);
-    SP_START(modplace, modplace ? MODPLACE_SIZE : 0);
+    SP_START(modplace, read_song(ofs2, SONG2_LENGTH));
 }
 
 void stopmusic() { SP_STOP(); }

@@ -84,6 +84,11 @@ void SP_STOP();
 // Puts every variable and table of the player back to its starting value
 // (the program starts with them; SP_START does this before loading).
 void sp32_reset();
+// Everything the player keeps, as the program starts: what sp32_reset sets,
+// and what SP_START leaves alone (the quiet flag, the card's port, the module,
+// the effect memories of the channels, the timer hook).
+void sp32_power_on();
+void sp32_timer_reset();
 using SP_CALLBACKROUTINE = void (*)();
 void SP_SETCALLBACK(SP_CALLBACKROUTINE routine);
 extern std::atomic<SP_CALLBACKROUTINE> SP_CALLBACK;
@@ -109,6 +114,8 @@ void SP_STOPVOICE(int voice);
 void SP_STARTVOICE(int voice, int instrument, dword offset);  // instrument 1..99
 
 // --- Timer -----------------------------------------------------------------------------
+// Writes a mode command and a 16-bit divisor (low byte first) to PIT channel 0.
+void program_channel0(byte command, dword divisor);
 void SP_SETTEMPO(byte tempo);
 void SP_HOOKTIMER();
 void SP_UNHOOKTIMER();

@@ -98,12 +98,6 @@ void upload_samples() {
 
 }  // namespace
 
-void SP_MESSAGE(int number) {
-    const bool error = number == 0 || number == 1 || number == 8;
-    if (error || !SP_QUIET) dos_print(SP_MESSAGES[number]);
-    if (error) dos_exit(0);
-}
-
 void SP_FITSAMPLES() {
     sum_samples();
     if (SP_SAMPLESSIZE <= SP_GUSMEMORY) return;

@@ -1,5 +1,5 @@
-// The timer: the player's INT 08h handler, the tempo rate of PIT channel 0,
-// and the entries that hook, unhook and stop.
+// The timer: the player's INT 08h handler and the entries that hook, unhook
+// and stop (the tempo rate is set in sp32_tempo.cpp).
 #include "music/sp32.h"
 #include "platform/ports.h"
 #include "platform/services.h"
@@ -7,22 +7,11 @@
 namespace {
 InterruptHandler saved_int8 = nullptr;
 bool timer_hooked = false;
-
-void program_channel0(byte command, dword divisor) {
-    outp(0x43, command);
-    outp(0x40, static_cast<byte>(divisor));
-    outp(0x40, static_cast<byte>(divisor >> 8));
-}
 }  // namespace
 
-void SP_SETTEMPO(byte tempo) {
-    // Tempos below 46 (and 0) would need a divisor above the timer's 16 bits:
-    // they get its slowest rate, divisor 65536 (written as 0).
-    dword divisor = tempo ? SP_TIMERCONSTANT / tempo : 0x10000;
-    if (divisor > 0xFFFF) divisor = 0;
-    disable_interrupts();
-    program_channel0(0x34, divisor);
-    enable_interrupts();
+void sp32_timer_reset() {
+    saved_int8 = nullptr;
+    timer_hooked = false;
 }
 
 void SP_NEWINT8() {

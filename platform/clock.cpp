@@ -18,8 +18,10 @@ void wait_next_retrace() {
     if (current_host) current_host->wait_for_retrace(number);
     retraces = number + 1;
     if (current_host) {
-        if (monitor) monitor(picture.data(), number);
-        current_host->show_frame(picture.data(), number);
+        if (current_host->wants_picture(number)) {
+            if (monitor) monitor(picture.data(), number);
+            current_host->show_frame(picture.data(), number);
+        }
         current_host->poll_input();
     }
 }

@@ -1,13 +1,26 @@
 #include "platform/gf1.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <memory>
+
+static_assert(std::endian::native == std::endian::little, "byte pairs of card memory are read as little-endian words");
 
 namespace {
 
 constexpr dword ADDRESS_MASK = GF1_MAX_MEMORY - 1;
 constexpr double TWO_POW_32 = 4294967296.0;
+
+// body(0) .. body(count - 1), in runs of eight that compile to vector code.
+template <typename Body>
+inline void in_eights(int count, Body body) {
+    int j = 0;
+    for (; j + 8 <= count; j += 8)
+        for (int k = 0; k < 8; ++k) body(j + k);
+    for (; j < count; ++j) body(j);
+}
 
 // A register pair's 29-bit value (address << 9 | 9 fraction bits) as a
 // position with 32 fraction bits.
@@ -26,6 +39,7 @@ void Gf1::power_on() {
     std::lock_guard<std::mutex> g(lock_);
     std::fill(memory_.begin(), memory_.end(), 0);
     voices_.fill(Gf1Voice{});
+    gains_.fill(Gains{});
     mix_control_ = 3;
     voice_select_ = 0;
     register_select_ = 0;
@@ -224,24 +238,142 @@ void Gf1::render(float* out, int frames, int rate) {
     std::lock_guard<std::mutex> g(lock_);
     if (!(reset_ & 1)) return;  // chip held in reset: nothing runs
     const int active = active_voices();
-    for (int v = 0; v < active; ++v) render_voice(voices_[static_cast<std::size_t>(v)], out, frames, rate);
+    float left[GF1_VOICES] = {}, right[GF1_VOICES] = {};
+    std::uint64_t step[GF1_VOICES] = {};
+    for (int v = 0; v < active; ++v) {
+        voice_gains(v, &left[v], &right[v]);
+        step[v] = voice_step(voices_[static_cast<std::size_t>(v)], rate);
+    }
+    // A block at a time: every running voice's samples first, then added to
+    // the mix in voice order, two voices a pass where both ran the whole
+    // block (the same sums in the same order), in loops the compiler turns
+    // into vector code.
+    static thread_local float samples[GF1_VOICES][MIX_BLOCK];
+    for (int at = 0; at < frames; at += MIX_BLOCK) {
+        const int n = std::min(MIX_BLOCK, frames - at);
+        int order[GF1_VOICES], made[GF1_VOICES];
+        int running = 0;
+        for (int v = 0; v < active; ++v) {
+            Gf1Voice& voice = voices_[static_cast<std::size_t>(v)];
+            if (voice.control & 3) continue;
+            made[running] = voice_samples(voice, samples[running], n, step[v]);
+            order[running++] = v;
+        }
+        float* mix = out + 2 * at;
+        for (int k = 0; k < running;) {
+            const int a = order[k];
+            if (k + 1 < running && made[k] == n && made[k + 1] == n) {
+                const int b = order[k + 1];
+                add_two_voices(mix, samples[k], left[a], right[a], samples[k + 1], left[b], right[b], n);
+                k += 2;
+            } else {
+                add_voice(mix, samples[k], made[k], left[a], right[a]);
+                k += 1;
+            }
+        }
+    }
 }
 
-void Gf1::render_voice(Gf1Voice& v, float* out, int frames, int rate) {
+void Gf1::advance(int frames, int rate) {
+    if (frames <= 0 || rate <= 0) return;
+    std::lock_guard<std::mutex> g(lock_);
+    if (!(reset_ & 1)) return;
+    const int active = active_voices();
+    for (int v = 0; v < active; ++v) advance_voice(voices_[static_cast<std::size_t>(v)], frames, rate);
+}
+
+std::uint64_t Gf1::voice_step(const Gf1Voice& v, int rate) const {
+    return static_cast<std::uint64_t>(
+        std::llround(v.frequency * (GF1_CLOCK / active_voices()) / (1024.0 * rate) * TWO_POW_32));
+}
+
+// The walk of render_voice without the samples: each frame first wraps or
+// stops a voice at or past its end, then moves it on by one step.
+void Gf1::advance_voice(Gf1Voice& v, int frames, int rate) {
     if (v.control & 3) return;
     const std::uint64_t start = pair_position(v.start_hi, v.start_lo);
     const std::uint64_t end = pair_position(v.end_hi, v.end_lo);
     const bool loop = (v.control & 8) != 0;
-    const std::uint64_t step = static_cast<std::uint64_t>(
-        std::llround(v.frequency * (GF1_CLOCK / active_voices()) / (1024.0 * rate) * TWO_POW_32));
-
-    float left = 0.0f, right = 0.0f;
-    if (output_enabled()) {
-        const double gain = volume_gain(v.volume) * GF1_OUTPUT_GAIN / 128.0;
-        const double angle = v.pan * (M_PI / 30.0);
-        left = static_cast<float>(gain * std::cos(angle));
-        right = static_cast<float>(gain * std::sin(angle));
+    const std::uint64_t step = voice_step(v, rate);
+    std::uint64_t pos = v.position;
+    std::uint64_t left = static_cast<std::uint64_t>(frames);
+    while (left > 0) {
+        if (pos >= end) {
+            if (loop && end > start) {
+                pos = start + (pos - end) % (end - start);
+            } else {
+                v.control |= 1;
+                break;
+            }
+        }
+        if (step == 0) break;  // stands still short of the end
+        const std::uint64_t count = std::min(left, (end - pos + step - 1) / step);
+        pos += count * step;
+        left -= count;
     }
+    v.position = pos;
+}
+
+void Gf1::voice_gains(int number, float* left, float* right) {
+    const Gf1Voice& v = voices_[static_cast<std::size_t>(number)];
+    const bool enabled = output_enabled();
+    Gains& g = gains_[static_cast<std::size_t>(number)];
+    if (!g.known || g.volume != v.volume || g.pan != v.pan || g.enabled != enabled) {
+        g = {true, v.volume, v.pan, enabled, 0.0f, 0.0f};
+        if (enabled) {
+            const double gain = volume_gain(v.volume) * GF1_OUTPUT_GAIN / 128.0;
+            const double angle = v.pan * (M_PI / 30.0);
+            g.left = static_cast<float>(gain * std::cos(angle));
+            g.right = static_cast<float>(gain * std::sin(angle));
+        }
+    }
+    *left = g.left;
+    *right = g.right;
+}
+
+void Gf1::add_two_voices(float* __restrict out, const float* __restrict a, float a_left, float a_right,
+                         const float* __restrict b, float b_left, float b_right, int frames) {
+    in_eights(frames, [&](int j) {
+        out[2 * j] = out[2 * j] + a[j] * a_left + b[j] * b_left;
+        out[2 * j + 1] = out[2 * j + 1] + a[j] * a_right + b[j] * b_right;
+    });
+}
+
+void Gf1::add_voice(float* __restrict out, const float* __restrict samples, int frames, float left, float right) {
+    in_eights(frames, [&](int j) {
+        out[2 * j] += samples[j] * left;
+        out[2 * j + 1] += samples[j] * right;
+    });
+}
+
+namespace {
+
+// `count` samples from `pos` on by `step`, each interpolated between two
+// neighbouring bytes of memory: the bytes and fractions are fetched
+// first, then turned into samples in one pass the compiler turns into vector
+// code. The caller keeps both bytes inside memory (a voice's end address is
+// below 2^20, and the run stops a sample before it).
+void interpolate_run(const sbyte* mem, std::uint64_t pos, std::uint64_t step, float* __restrict out, int count) {
+    std::int16_t pair[MIX_BLOCK];  // sample i in the low byte, i + 1 in the high one
+    const std::uint32_t fraction0 = static_cast<std::uint32_t>(pos), fraction_step = static_cast<std::uint32_t>(step);
+    for (int j = 0; j < count; ++j, pos += step) std::memcpy(&pair[j], mem + (pos >> 32), 2);
+    in_eights(count, [&](int j) {
+        const std::int16_t low = static_cast<std::int16_t>(pair[j] << 8);
+        const float s0 = static_cast<float>(low >> 8);
+        const float s1 = static_cast<float>(pair[j] >> 8);
+        // The low 32 bits of pos + j x step.
+        const std::uint32_t fraction = fraction0 + static_cast<std::uint32_t>(j) * fraction_step;
+        const float f = static_cast<float>(fraction) * (1.0f / 4294967296.0f);
+        out[j] = s0 + (s1 - s0) * f;
+    });
+}
+
+}  // namespace
+
+int Gf1::voice_samples(Gf1Voice& v, float* samples, int frames, std::uint64_t step) {
+    const std::uint64_t start = pair_position(v.start_hi, v.start_lo);
+    const std::uint64_t end = pair_position(v.end_hi, v.end_lo);
+    const bool loop = (v.control & 8) != 0;
 
     const sbyte* mem = memory_.data();
     const std::uint64_t end_sample = end >> 32;
@@ -262,18 +394,8 @@ void Gf1::render_voice(Gf1Voice& v, float* out, int frames, int rate) {
         if (pos < limit) {
             std::uint64_t count = static_cast<std::uint64_t>(frames - n);
             if (step > 0) count = std::min(count, (limit - pos + step - 1) / step);
-            float* o = out + 2 * n;
-            for (std::uint64_t j = 0; j < count; ++j) {
-                const std::uint64_t i = pos >> 32;
-                const float s0 = mem[i & ADDRESS_MASK];
-                const float s1 = mem[(i + 1) & ADDRESS_MASK];
-                const float f = static_cast<float>(static_cast<std::uint32_t>(pos)) * (1.0f / 4294967296.0f);
-                const float s = s0 + (s1 - s0) * f;
-                o[0] += s * left;
-                o[1] += s * right;
-                o += 2;
-                pos += step;
-            }
+            interpolate_run(mem, pos, step, samples + n, static_cast<int>(count));
+            pos += count * step;
             n += static_cast<int>(count);
             continue;
         }
@@ -285,13 +407,12 @@ void Gf1::render_voice(Gf1Voice& v, float* out, int frames, int rate) {
         if (i + 1 < end_sample) s1 = mem[(i + 1) & ADDRESS_MASK];
         else if (loop) s1 = mem[(start >> 32) & ADDRESS_MASK];
         const float f = static_cast<float>(static_cast<std::uint32_t>(pos)) * (1.0f / 4294967296.0f);
-        const float s = s0 + (s1 - s0) * f;
-        out[2 * n] += s * left;
-        out[2 * n + 1] += s * right;
+        samples[n] = s0 + (s1 - s0) * f;
         pos += step;
         ++n;
     }
     v.position = pos;
+    return n;
 }
 
 namespace {

@@ -33,6 +33,7 @@ constexpr int GF1_VOICES = 32;
 constexpr double GF1_CLOCK = 617400.0;  // chip frames a second x active voices
 // Output level of one voice at full volume word and full-scale sample.
 constexpr float GF1_OUTPUT_GAIN = 0.5f;
+constexpr int MIX_BLOCK = 256;  // frames mixed a voice at a time
 
 struct Gf1Voice {
     byte control = 3;          // reg 0x00: bit 0 stopped, bit 1 stop, bit 3 loop
@@ -62,6 +63,9 @@ public:
     word read16(word port) override;
 
     void render(float* out, int frames, int rate) override;
+    // Voices end up exactly where render would leave them (positions, loops,
+    // ends); nothing is mixed.
+    void advance(int frames, int rate) override;
 
     // Power-on state: memory cleared, every voice stopped, chip in reset.
     void power_on();
@@ -83,12 +87,31 @@ private:
     void write_register(byte reg, word value);
     word read_register(byte reg);
     bool is_16bit(byte reg) const;
-    void render_voice(Gf1Voice& v, float* out, int frames, int rate);
+    // The voice's next `frames` samples (at most: fewer when it stops), its
+    // position moved on; returns how many.
+    int voice_samples(Gf1Voice& v, float* samples, int frames, std::uint64_t step);
+    // Left and right gain of the voice (0 with the line out off).
+    void voice_gains(int number, float* left, float* right);
+    static void add_voice(float* out, const float* samples, int frames, float left, float right);
+    static void add_two_voices(float* out, const float* a, float a_left, float a_right, const float* b,
+                               float b_left, float b_right, int frames);
+    void advance_voice(Gf1Voice& v, int frames, int rate);
+    // Position increment per output frame at `rate`, 32 fraction bits.
+    std::uint64_t voice_step(const Gf1Voice& v, int rate) const;
 
     mutable std::mutex lock_;
     std::vector<sbyte> memory_;
     dword installed_;
     std::array<Gf1Voice, GF1_VOICES> voices_{};
+    // Each voice's gains as last worked out, and what they were worked out from.
+    struct Gains {
+        bool known = false;
+        word volume = 0;
+        byte pan = 0;
+        bool enabled = false;
+        float left = 0.0f, right = 0.0f;
+    };
+    std::array<Gains, GF1_VOICES> gains_{};
     word base_ = 0;
     bool attached_ = false;
     byte mix_control_ = 3;

@@ -10,6 +10,9 @@ struct Host {
     virtual void wait_for_retrace(std::uint64_t number) = 0;
     // The monitor's picture at retrace `number`: 640 x 400 RGB.
     virtual void show_frame(const std::uint8_t* rgb, std::uint64_t number) = 0;
+    // Whether anyone looks at the picture of retrace `number`. When not, the
+    // monitor does not scan it out and show_frame is not called for it.
+    virtual bool wants_picture(std::uint64_t /*number*/) const { return true; }
     // Moves keys that have arrived into the keyboard buffer.
     virtual void poll_input() {}
     // Whether a key can still arrive while the show waits for one.

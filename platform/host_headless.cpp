@@ -109,6 +109,7 @@ bool HeadlessHost::finish(std::string* error) {
         }
     }
     if (progress_) progress(true);
+    if (options_.trace) std::fprintf(stderr, "end retrace %llu\n", static_cast<unsigned long long>(retraces_passed()));
     if (frames_ && !frames_->finish()) write_failed_ = true;
     if (!options_.record_dir.empty() && !wav_.close()) write_failed_ = true;
     if (video_) {
@@ -138,26 +139,41 @@ void HeadlessHost::wait_for_retrace(std::uint64_t number) {
     const int rate = sound_output_rate();
     const std::uint64_t target = retrace_sample(number, rate);
     std::uint64_t done = sound_frames_rendered();
+    // Before the scene of --scene (up to its first frame's instant) the show
+    // runs unheard; the recording starts there.
+    const bool heard = options_.scene == 0 || (reached_scene_ && number > first_shown_);
     while (done < target) {
         const int n = static_cast<int>(std::min<std::uint64_t>(target - done, 8192));
-        audio_.resize(static_cast<std::size_t>(2 * n));
-        sound_timeline_render(audio_.data(), n);
-        if (!options_.record_dir.empty()) wav_.write(audio_.data(), n);
-        if (video_ && video_error_.empty() && !video_->add_sound(audio_.data(), n)) video_failed();
+        if (heard && (frames_ || video_)) {
+            audio_.resize(static_cast<std::size_t>(2 * n));
+            sound_timeline_render(audio_.data(), n);
+            if (frames_) wav_.write(audio_.data(), n);
+            if (video_ && video_error_.empty() && !video_->add_sound(audio_.data(), n)) video_failed();
+        } else {
+            sound_timeline_skip(n);  // nobody listens: the card moves on without mixing
+        }
         done += static_cast<std::uint64_t>(n);
     }
 }
 
 void HeadlessHost::show_frame(const std::uint8_t* rgb, std::uint64_t number) {
     if (on_frame) on_frame(rgb, number);
-    if (frames_) frames_->add(rgb, number);
+    // Numbered from the first frame recorded: the retrace's own number in a
+    // whole run, 0 at the first frame of the scene of --scene.
+    if (frames_) frames_->add(rgb, frames_written_);
     if (video_ && video_error_.empty() && !video_->add_frame(rgb)) video_failed();
     if (frames_ || video_) ++frames_written_;
     if (progress_ && number % 35 == 0) progress(false);
 }
 
+bool HeadlessHost::wants_picture(std::uint64_t number) const {
+    if (skipping()) return false;
+    return frames_ || video_ || (on_frame && (!frame_wanted || frame_wanted(number)));
+}
+
 void HeadlessHost::poll_input() {
     const std::uint64_t now = retraces_passed();
+    if (progress_ && now > 0 && (now - 1) % 35 == 0) progress(false);
     while (next_key_ < options_.keys.size() && options_.keys[next_key_].retrace < now)
         keyboard_push(options_.keys[next_key_++].key);
 }
@@ -172,6 +188,10 @@ void HeadlessHost::scene_started(int number, const char* position) {
         std::fprintf(stderr, "scene %d retrace %llu %s\n", number, static_cast<unsigned long long>(retraces_passed()), position);
     }
     if (on_scene) on_scene(number, retraces_passed());
+    if (skipping() && number >= options_.scene) {
+        reached_scene_ = true;
+        first_shown_ = retraces_passed();
+    }
 }
 
 void HeadlessHost::progress(bool final_line) {

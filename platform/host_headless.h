@@ -30,12 +30,17 @@ public:
 
     void wait_for_retrace(std::uint64_t number) override;
     void show_frame(const std::uint8_t* rgb, std::uint64_t number) override;
+    // The picture is scanned out only for the recording or for on_frame (and
+    // then only the retraces frame_wanted accepts, when it is set).
+    bool wants_picture(std::uint64_t number) const override;
     void poll_input() override;
     bool input_possible() const override;
     void scene_started(int number, const char* position) override;
 
     // Called with every frame shown (for the contact sheet).
     std::function<void(const std::uint8_t*, std::uint64_t)> on_frame;
+    // Which retraces on_frame is to see (all when unset).
+    std::function<bool(std::uint64_t)> frame_wanted;
     // Called at every scene start.
     std::function<void(int, std::uint64_t)> on_scene;
     // The song position now, for the progress line.
@@ -48,6 +53,8 @@ private:
     // ffmpeg has gone: remembers why and ends the show.
     [[noreturn]] void video_failed();
     void progress(bool final_line);
+    // Running up to the scene of --scene, unseen and unheard.
+    bool skipping() const { return options_.scene > 0 && !reached_scene_; }
 
     Options options_;
     std::size_t next_key_ = 0;
@@ -58,6 +65,8 @@ private:
     bool write_failed_ = false;
     std::string video_error_;
     std::uint64_t frames_written_ = 0;
+    bool reached_scene_ = false;
+    std::uint64_t first_shown_ = 0;  // retrace of the first frame after the --scene jump
     std::uint64_t expected_retraces_ = 0;  // for the progress line
     std::chrono::steady_clock::time_point started_;
     int scene_ = 0;

@@ -1,17 +1,22 @@
 #include "platform/host_window.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "platform/host_audio.h"
+#include "platform/host_screenshot.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/sound.h"
 #include "platform/vga.h"
 
 namespace {
+
+constexpr double RETRACE_SECONDS = 1.0 / RETRACE_HZ;
+constexpr int VOLUME_STEP = 10;
 
 word bios_key(const SDL_Keysym& k) {
     switch (k.sym) {
@@ -31,20 +36,29 @@ word bios_key(const SDL_Keysym& k) {
     return 0;
 }
 
+std::chrono::steady_clock::duration retraces(double count) {
+    return std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(count * RETRACE_SECONDS));
+}
+
 }  // namespace
 
-WindowHost::WindowHost(const Options& options) : options_(options) {}
+WindowHost::WindowHost(const Options& options) : options_(options), volume_(options.volume) {
+    schedule_ = options_.keys;
+}
 
 WindowHost::~WindowHost() {
     timer_running_ = false;
     if (timer_thread_.joinable()) timer_thread_.join();
     if (audio_) close_timeline_audio(audio_);
-    if (upscaled_) SDL_DestroyTexture(upscaled_);
-    if (frame_) SDL_DestroyTexture(frame_);
+    view_.reset();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
     SDL_Quit();
 }
+
+WindowHost::Clock::time_point WindowHost::origin() const { return Clock::time_point(Clock::duration(origin_.load())); }
+void WindowHost::set_origin(Clock::time_point t) { origin_.store(t.time_since_epoch().count()); }
 
 bool WindowHost::start(std::string* error) {
     const std::string no_display = "no display to open a window on; run with --headless (and --record DIR to write the frames and the sound)";
@@ -71,99 +85,257 @@ bool WindowHost::start(std::string* error) {
         *error = std::string("cannot open a window: ") + SDL_GetError();
         return false;
     }
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+    title_ = "VORN";
+    SDL_ShowCursor(fullscreen_ ? SDL_DISABLE : SDL_ENABLE);
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer_) {
         *error = std::string("cannot draw in the window: ") + SDL_GetError();
         return false;
     }
-    frame_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING, SCREEN_WIDTH, SCREEN_HEIGHT);
-    SDL_SetTextureScaleMode(frame_, SDL_ScaleModeNearest);
+    view_ = std::make_unique<WindowView>(renderer_, window_scale_by_name(options_.scale));
 
     // Sound: the timer interrupt runs inside the audio callback.
     std::string audio_error;
-    audio_ = open_timeline_audio(sound_output_rate(), &audio_error);
-    start_ = Clock::now();
-    if (audio_) {
-        SDL_PauseAudioDevice(audio_, 0);
-    } else {
-        std::fprintf(stderr, "vorn: no sound device (%s); the show keeps time without sound\n", audio_error.c_str());
+    audio_ = open_timeline_audio(sound_output_rate(), &audio_error, &volume_);
+    set_origin(Clock::now());
+    if (!audio_) {
+        std::fprintf(stderr, "vorn: no sound device (%s); the show plays silently on the wall clock\n",
+                     audio_error.c_str());
         timer_running_ = true;
         timer_thread_ = std::thread(&WindowHost::wall_clock_timer, this);
     }
+    ff_target_ = options_.scene;
+    // With the menu answered from the command line the jump starts at once;
+    // otherwise when the viewer answers it.
+    ff_active_ = ff_target_ > 0 && std::any_of(schedule_.begin(), schedule_.end(),
+                                               [](const ScheduledKey& k) { return k.key == KEY_ENTER; });
+    run_clock(!ff_active_);
+    update_title();
     return true;
+}
+
+// Runs or holds the machine's timer: the sound device plays, or the timer
+// thread keeps time, only while the clock runs.
+void WindowHost::run_clock(bool running) {
+    {
+        std::lock_guard<std::mutex> hold(clock_lock_);
+        clock_running_ = running;
+    }
+    if (audio_) SDL_PauseAudioDevice(audio_, running ? 0 : 1);  // returns once the callback is out
 }
 
 void WindowHost::wall_clock_timer() {
     std::vector<std::int16_t> scratch;
-    const int rate = sound_output_rate();
     while (timer_running_) {
-        const double seconds = std::chrono::duration<double>(Clock::now() - start_).count();
-        const auto due = static_cast<std::uint64_t>(seconds * rate);
-        const std::uint64_t done = sound_frames_rendered();
-        if (due > done) {
-            const int n = static_cast<int>(std::min<std::uint64_t>(due - done, 4096));
-            scratch.resize(static_cast<std::size_t>(2 * n));
-            sound_timeline_render(scratch.data(), n);
+        {
+            std::lock_guard<std::mutex> hold(clock_lock_);
+            if (clock_running_) {
+                const int rate = sound_output_rate();
+                const double seconds = std::chrono::duration<double>(Clock::now() - origin()).count();
+                const auto due = static_cast<std::uint64_t>(std::max(0.0, seconds) * rate);
+                const std::uint64_t done = sound_frames_rendered();
+                if (due > done) {
+                    const int n = static_cast<int>(std::min<std::uint64_t>(due - done, 4096));
+                    scratch.resize(static_cast<std::size_t>(2 * n));
+                    sound_timeline_render(scratch.data(), n);
+                }
+            }
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        std::this_thread::sleep_for(std::chrono::milliseconds(4));
     }
 }
 
-void WindowHost::wait_for_retrace(std::uint64_t) {
-    // The next retrace of the wall clock after the one last shown.
-    const double period = 1.0 / RETRACE_HZ;
-    const double now = std::chrono::duration<double>(Clock::now() - start_).count();
-    std::uint64_t next = static_cast<std::uint64_t>(now / period) + 1;
-    if (next <= last_shown_) next = last_shown_ + 1;
-    last_shown_ = next;
-    const auto due = start_ + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(next * period));
+void WindowHost::restart(int scene) {
+    run_clock(false);
+    ff_target_ = scene;
+    ff_active_ = true;
+    restart_to_ = 0;
+    scene_ = 0;
+    last_shown_ = 0;
+    // The start-up runs again with the answers it had.
+    schedule_ = options_.keys;
+    schedule_.insert(schedule_.end(), early_keys_.begin(), early_keys_.end());
+    std::stable_sort(schedule_.begin(), schedule_.end(),
+                     [](const ScheduledKey& a, const ScheduledKey& b) { return a.retrace < b.retrace; });
+    next_key_ = 0;
+    update_title();
+}
+
+void WindowHost::wait_for_retrace(std::uint64_t number) {
+    std::uint64_t next = 0;
     for (;;) {
         poll_input();
-        const auto left = due - Clock::now();
-        if (left <= Clock::duration::zero()) break;
-        std::this_thread::sleep_for(std::min<Clock::duration>(left, std::chrono::milliseconds(2)));
+        if (restart_to_) throw SceneRestart{restart_to_};
+        if (ff_active_) {
+            fast_forward_to(number);
+            return;
+        }
+        if (paused_) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            continue;
+        }
+        // The next retrace of the wall clock after the one last shown.
+        const Clock::time_point now = Clock::now();
+        const Clock::time_point zero = origin();
+        if (next == 0) {
+            const double since = std::chrono::duration<double>(now - zero).count();
+            next = std::max<std::uint64_t>(static_cast<std::uint64_t>(std::max(0.0, since) / RETRACE_SECONDS) + 1,
+                                           last_shown_ + 1);
+        }
+        const Clock::time_point due = zero + retraces(static_cast<double>(next));
+        if (now >= due) break;
+        std::this_thread::sleep_until(std::min(due, now + std::chrono::milliseconds(10)));
     }
+    last_shown_ = next;
 }
 
-void WindowHost::show_frame(const std::uint8_t* rgb, std::uint64_t) {
-    SDL_UpdateTexture(frame_, nullptr, rgb, SCREEN_WIDTH * 3);
-    present();
+// Unseen and unheard: the timer and the card move on exactly to retrace
+// `number`, nothing is mixed, nothing waits.
+void WindowHost::fast_forward_to(std::uint64_t number) {
+    const std::uint64_t target = retrace_sample(number, sound_output_rate());
+    std::uint64_t done = sound_frames_rendered();
+    while (done < target) {
+        const int n = static_cast<int>(std::min<std::uint64_t>(target - done, 1 << 16));
+        sound_timeline_skip(n);
+        done += static_cast<std::uint64_t>(n);
+    }
+    last_shown_ = number;
 }
 
-void WindowHost::present() {
-    int w, h;
-    SDL_GetRendererOutputSize(renderer_, &w, &h);
-    // The largest 4:3 rectangle in the window.
-    int vw = w, vh = w * 3 / 4;
-    if (vh > h) { vh = h; vw = h * 4 / 3; }
-    const SDL_Rect view{(w - vw) / 2, (h - vh) / 2, vw, vh};
-    // Scale by whole pixels first (sharp), then smoothly to the exact size, so
-    // every source row is equally tall and edges stay crisp.
-    const int k = std::max(1, (vh + SCREEN_HEIGHT - 1) / SCREEN_HEIGHT);
-    if (k != upscale_) {
-        if (upscaled_) SDL_DestroyTexture(upscaled_);
-        upscaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, SCREEN_WIDTH * k, SCREEN_HEIGHT * k);
-        if (upscaled_) SDL_SetTextureScaleMode(upscaled_, SDL_ScaleModeLinear);
-        upscale_ = k;
-    }
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    if (upscaled_) {
-        SDL_SetRenderTarget(renderer_, upscaled_);
-        SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
-        SDL_SetRenderTarget(renderer_, nullptr);
-        SDL_RenderClear(renderer_);
-        SDL_RenderCopy(renderer_, upscaled_, nullptr, &view);
-    } else {
-        SDL_RenderClear(renderer_);
-        SDL_RenderCopy(renderer_, frame_, nullptr, &view);
-    }
-    SDL_RenderPresent(renderer_);
+bool WindowHost::wants_picture(std::uint64_t) const { return !ff_active_; }
+
+void WindowHost::show_frame(const std::uint8_t* rgb, std::uint64_t) { view_->show(rgb); }
+
+void WindowHost::begin_fast_forward() {
+    ff_active_ = true;
+    run_clock(false);
+    update_title();
+}
+
+void WindowHost::end_fast_forward() {
+    ff_target_ = 0;
+    ff_active_ = false;
+    // The clock goes on from here: the retrace just passed is now.
+    const std::uint64_t passed = retraces_passed();
+    last_shown_ = passed > 0 ? passed - 1 : 0;
+    set_origin(Clock::now() - retraces(static_cast<double>(last_shown_)));
+    if (paused_) pause_began_ = Clock::now();
+    else run_clock(true);
+    update_title();
 }
 
 void WindowHost::toggle_fullscreen() {
     fullscreen_ = !fullscreen_;
     SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    SDL_ShowCursor(fullscreen_ ? SDL_DISABLE : SDL_ENABLE);
+}
+
+void WindowHost::toggle_pause() {
+    paused_ = !paused_;
+    if (!ff_active_) {
+        if (paused_) {
+            pause_began_ = Clock::now();
+            run_clock(false);
+        } else {
+            // Picture and sound go on from where they stopped.
+            set_origin(origin() + (Clock::now() - pause_began_));
+            run_clock(true);
+        }
+    }
+    update_title();
+}
+
+void WindowHost::change_volume(int step) {
+    volume_ = std::clamp(volume_.load() + step, 0, 100);
+    update_title();
+}
+
+void WindowHost::screenshot() {
+    std::string path;
+    if (write_screenshot(view_->picture(), &path)) std::fprintf(stderr, "vorn: screenshot %s\n", path.c_str());
+    else std::fprintf(stderr, "vorn: cannot write a screenshot in the current directory\n");
+}
+
+void WindowHost::jump_forward() {
+    const int from = ff_target_ ? ff_target_ : scene_;
+    if (from < 1 || from >= SHOW_SCENES) return;  // before the show or in its last scene
+    ff_target_ = from + 1;
+    begin_fast_forward();
+}
+
+void WindowHost::jump_back(int scene) {
+    if (scene_ < 1 && !ff_target_) return;  // the show has not begun
+    restart_to_ = std::max(1, scene);
+}
+
+void WindowHost::update_title() {
+    std::string title = "VORN";
+    if (ff_active_) title += " - to scene " + std::to_string(ff_target_) + "/" + std::to_string(SHOW_SCENES);
+    else if (scene_ > 0) title += " - scene " + std::to_string(scene_) + "/" + std::to_string(SHOW_SCENES);
+    if (paused_) title += " (paused)";
+    if (volume_ != 100) title += " - volume " + std::to_string(volume_.load()) + "%";
+    if (title != title_) {
+        title_ = title;
+        SDL_SetWindowTitle(window_, title_.c_str());
+    }
+}
+
+// The window's own keys; false for a key meant for the show.
+bool WindowHost::handle_window_key(const SDL_Keysym& k, bool repeat) {
+    const bool alt_enter = (k.sym == SDLK_RETURN || k.sym == SDLK_KP_ENTER) && (k.mod & KMOD_ALT);
+    switch (k.sym) {
+    case SDLK_F11:
+        if (!repeat) toggle_fullscreen();
+        return true;
+    case SDLK_F12:
+        if (!repeat) screenshot();
+        return true;
+    case SDLK_p:
+    case SDLK_PAUSE:
+        if (!repeat) toggle_pause();
+        return true;
+    case SDLK_PLUS:
+    case SDLK_EQUALS:
+    case SDLK_KP_PLUS:
+        change_volume(VOLUME_STEP);
+        return true;
+    case SDLK_MINUS:
+    case SDLK_KP_MINUS:
+        change_volume(-VOLUME_STEP);
+        return true;
+    case SDLK_PAGEDOWN:
+        if (!repeat) jump_forward();
+        return true;
+    case SDLK_PAGEUP: {
+        // The start of this scene, or within its first second the one before.
+        const bool early = retraces_passed() - scene_start_ < static_cast<std::uint64_t>(RETRACE_HZ);
+        if (!repeat) jump_back(ff_target_ ? ff_target_ - 1 : (early ? scene_ - 1 : scene_));
+        return true;
+    }
+    case SDLK_HOME:
+        if (!repeat) jump_back(1);
+        return true;
+    default:
+        if (alt_enter) {
+            if (!repeat) toggle_fullscreen();
+            return true;
+        }
+        return false;
+    }
+}
+
+void WindowHost::push_show_key(word key) {
+    keyboard_push(key);
+    // Keys given before the first scene answer the start-up (the mode menu):
+    // a restart gives them again.
+    // (The schedule pushes a key at the first look after its retrace.)
+    if (scene_ == 0 && !ff_active_) {
+        const std::uint64_t now = retraces_passed();
+        early_keys_.push_back({now > 0 ? now - 1 : 0, key});
+    }
+    // A jump asked for on the command line starts once the menu is answered.
+    if (key == KEY_ENTER && ff_target_ && !ff_active_ && scene_ == 0) begin_fast_forward();
 }
 
 void WindowHost::handle(const SDL_Event& e) {
@@ -171,35 +343,42 @@ void WindowHost::handle(const SDL_Event& e) {
         // Closing the window ends the show as Esc does.
         if (!quit_) keyboard_push(KEY_ESC);
         quit_ = true;
+        if (ff_active_) end_fast_forward();
         return;
     }
-    if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_EXPOSED) {
-        present();
+    if (e.type == SDL_WINDOWEVENT) {
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+            view_->redraw();
         return;
     }
     if (e.type != SDL_KEYDOWN) return;
-    const SDL_Keysym& k = e.key.keysym;
-    if (k.sym == SDLK_F11 || ((k.sym == SDLK_RETURN || k.sym == SDLK_KP_ENTER) && (k.mod & KMOD_ALT))) {
-        if (!e.key.repeat) toggle_fullscreen();
-        return;
-    }
-    if (const word key = bios_key(k)) keyboard_push(key);
+    if (handle_window_key(e.key.keysym, e.key.repeat != 0)) return;
+    if (const word key = bios_key(e.key.keysym)) push_show_key(key);
 }
 
 void WindowHost::poll_input() {
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) handle(e);
     const std::uint64_t now = retraces_passed();
-    while (next_key_ < options_.keys.size() && options_.keys[next_key_].retrace < now)
-        keyboard_push(options_.keys[next_key_++].key);
+    // Running unseen, the window is looked at a few times a second of the show.
+    if (!ff_active_ || now - ff_pumped_ >= 32 || now < ff_pumped_) {
+        ff_pumped_ = now;
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) handle(e);
+    }
+    while (next_key_ < schedule_.size() && schedule_[next_key_].retrace < now)
+        keyboard_push(schedule_[next_key_++].key);
 }
 
 void WindowHost::scene_started(int number, const char* position) {
+    scene_ = number;
+    scene_start_ = retraces_passed();
     if (options_.trace)
-        std::fprintf(stderr, "scene %d retrace %llu %s\n", number, static_cast<unsigned long long>(retraces_passed()), position);
+        std::fprintf(stderr, "scene %d retrace %llu %s\n", number, static_cast<unsigned long long>(scene_start_), position);
+    if (ff_target_ && number >= ff_target_) end_fast_forward();
+    else update_title();
 }
 
 void WindowHost::finish() {
+    if (ff_target_) end_fast_forward();  // the show ended before the scene jumped to
     keyboard_clear();
     while (!quit_ && !keyboard_has_key()) wait_next_retrace();
 }

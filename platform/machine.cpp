@@ -1,5 +1,6 @@
 #include "platform/machine.h"
 
+#include "platform/dos_files.h"
 #include "platform/gf1.h"
 #include "platform/keyboard.h"
 #include "platform/pit.h"
@@ -12,5 +13,6 @@ void machine_reset() {
     keyboard_clear();
     pit_reset();
     services_reset();
+    dos_files_reset();
     gf1_install(gf1_default_base());
 }

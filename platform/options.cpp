@@ -74,7 +74,15 @@ word key_by_name(const std::string& raw) {
 }
 
 bool parse_options(int argc, char** argv, Options* o, std::string* error) {
+    // A value comes after the option or after '=' in it (--mode=4).
+    std::string attached;
+    bool has_attached = false;
     auto value = [&](int& i, const std::string& flag, std::string* out) {
+        if (has_attached) {
+            *out = attached;
+            has_attached = false;
+            return true;
+        }
         if (i + 1 >= argc) {
             *error = flag + " needs a value";
             return false;
@@ -85,7 +93,16 @@ bool parse_options(int argc, char** argv, Options* o, std::string* error) {
     std::vector<ScheduledKey> listed;
     bool video_size_given = false;
     for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
+        std::string a = argv[i];
+        has_attached = false;
+        if (a.size() > 2 && a.compare(0, 2, "--") == 0) {
+            const std::size_t eq = a.find('=');
+            if (eq != std::string::npos) {
+                attached = a.substr(eq + 1);
+                has_attached = true;
+                a.resize(eq);
+            }
+        }
         std::string v;
         long long num;
         if (a == "--headless") o->headless = true;
@@ -144,8 +161,33 @@ bool parse_options(int argc, char** argv, Options* o, std::string* error) {
                 if (comma == std::string::npos) break;
                 start = comma + 1;
             }
+        } else if (a == "--scene") {
+            if (!value(i, a, &v)) return false;
+            if (!parse_number(v, &num) || num < 1 || num > SHOW_SCENES) {
+                *error = "--scene takes a scene number from 1 to " + std::to_string(SHOW_SCENES) + ", not '" + v + "'";
+                return false;
+            }
+            o->scene = static_cast<int>(num);
+        } else if (a == "--scale") {
+            if (!value(i, a, &v)) return false;
+            if (v != "sharp" && v != "integer" && v != "smooth") {
+                *error = "--scale takes sharp, integer or smooth, not '" + v + "'";
+                return false;
+            }
+            o->scale = v;
+        } else if (a == "--volume") {
+            if (!value(i, a, &v)) return false;
+            if (!parse_number(v, &num) || num > 100) {
+                *error = "--volume takes a volume from 0 to 100, not '" + v + "'";
+                return false;
+            }
+            o->volume = static_cast<int>(num);
         } else {
             *error = "unknown option '" + a + "' (try --help)";
+            return false;
+        }
+        if (has_attached) {
+            *error = a + " takes no value";
             return false;
         }
     }
@@ -158,6 +200,10 @@ bool parse_options(int argc, char** argv, Options* o, std::string* error) {
     if (o->frames >= 0) o->keys.push_back({static_cast<std::uint64_t>(o->frames), KEY_ESC});
     std::stable_sort(o->keys.begin(), o->keys.end(),
                      [](const ScheduledKey& a, const ScheduledKey& b) { return a.retrace < b.retrace; });
+    if (!o->contact_sheet.empty() && o->scene) {
+        *error = "--contact-sheet runs the whole show; leave out --scene";
+        return false;
+    }
     if (!o->contact_sheet.empty()) o->headless = true;
     if (!o->video_file.empty()) {
         if (!o->contact_sheet.empty()) {
@@ -193,9 +239,16 @@ std::string usage_text(const char* program) {
     return std::string("usage: ") + program +
            " [options]\n"
            "Plays VORN, a real-time audiovisual show by KELVO, in a window with sound.\n"
+           "Options take their value after a space or after '=' (--mode 4, --mode=4).\n"
            "\n"
            "  --mode N            answer the mode menu with line N (0-6); the menu is still shown\n"
+           "  --scene N           start at scene N (1-29), the song in step: the show runs from\n"
+           "                      the start unseen and unheard until scene N begins\n"
            "  --fullscreen        start in fullscreen (Alt+Enter or F11 toggles)\n"
+           "  --scale S           how the window scales the 4:3 picture: sharp (default; whole\n"
+           "                      pixels, then smoothed to fit), smooth (smoothed only) or integer\n"
+           "                      (whole multiples of 640 x 400 with black borders, 16:10)\n"
+           "  --volume V          sound volume 0-100 (default 100)\n"
            "  --headless          no window and no sound device: run on a virtual clock, as fast\n"
            "                      as the machine allows, with the same result every time\n"
            "  --record DIR        with --headless: write DIR/frame-NNNNNN.png at every retrace\n"
@@ -214,5 +267,25 @@ std::string usage_text(const char* program) {
            "  --trace             print 'scene N retrace R order O row W' as each scene starts\n"
            "  --contact-sheet F   run headless and write F.png: a frame from the middle of\n"
            "                      every scene, labelled with its number\n"
-           "  --help, --version\n";
+           "  --help, --version\n"
+           "\n"
+           "The mode menu (Up/Down, Enter) offers seven ways to show the frames:\n"
+           "  0  18-bit truecolour, Mode X          each pixel's red, green and blue on three\n"
+           "  1  18-bit truecolour, VESA, nonlinear lines of its own, as the VGA shows 18 bits:\n"
+           "  2  18-bit truecolour, VESA, linear    darker, with fine lines\n"
+           "  3  24-bit truecolour, VESA, nonlinear full colour over the full height: these two\n"
+           "  4  24-bit truecolour, VESA, linear    look best on a modern screen\n"
+           "  5  32-bit truecolour, VESA, nonlinear full colour, a quarter less tall (black\n"
+           "  6  32-bit truecolour, VESA, linear    bands above and below)\n"
+           "\n"
+           "Keys in the window (the show itself knows only the menu keys and Esc):\n"
+           "  Esc                 end the show (the end screen stays until a key)\n"
+           "  F11, Alt+Enter      fullscreen on and off\n"
+           "  F12                 save a screenshot, vorn-YYYYMMDD-HHMMSS.png (4:3), here\n"
+           "  P, Pause            pause picture and sound; again to go on\n"
+           "  +, -                sound volume up and down\n"
+           "  PageDown            the next scene\n"
+           "  PageUp              back to the start of this scene (within its first second:\n"
+           "                      the scene before)\n"
+           "  Home                back to scene 1\n";
 }

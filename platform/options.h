@@ -27,7 +27,12 @@ struct Options {
     std::string data_file;
     std::string contact_sheet;
     std::vector<ScheduledKey> keys;  // in the order they are pressed
+    int scene = 0;              // start at this scene (1..29), 0: from the start
+    std::string scale = "sharp";  // the window's scaling: sharp, integer or smooth
+    int volume = 100;           // the window's sound volume, 0..100
 };
+
+constexpr int SHOW_SCENES = 29;
 
 // Parses argv; on error returns false with a message for the user.
 bool parse_options(int argc, char** argv, Options* options, std::string* error);

@@ -1,8 +1,5 @@
 #include "platform/runner.h"
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <exception>
 #include <map>
@@ -20,6 +17,7 @@ namespace {
 // Runs the show once on `host`; returns its exit status.
 int run_once(Host& host, const ShowEntry& show) {
     machine_reset();
+    show.reset();
     machine_set_host(&host);
     int status = 0;
     try {
@@ -53,40 +51,15 @@ int run_headless(const ShowEntry& show, HeadlessHost& host) {
 // Two runs of the same deterministic show: the first finds where every scene
 // starts and ends, the second keeps the frame from the middle of each.
 int run_contact_sheet(const Options& options, const ShowEntry& show) {
-    int fds[2];
-    if (pipe(fds) != 0) {
-        std::perror("vorn: pipe");
-        return 1;
-    }
-    const pid_t child = fork();
-    if (child < 0) {
-        std::perror("vorn: fork");
-        return 1;
-    }
-    if (child == 0) {
-        close(fds[0]);
-        FILE* out = fdopen(fds[1], "w");
+    std::vector<std::pair<int, std::uint64_t>> starts;
+    {
         Options first = options;
         first.record_dir.clear();
         HeadlessHost host(first);
-        host.on_scene = [&](int scene, std::uint64_t retrace) {
-            std::fprintf(out, "%d %llu\n", scene, static_cast<unsigned long long>(retrace));
-        };
-        const int status = run_headless(show, host);
-        std::fprintf(out, "0 %llu\n", static_cast<unsigned long long>(retraces_passed()));
-        std::fclose(out);
-        std::fflush(stdout);
-        _exit(status);
+        host.on_scene = [&](int scene, std::uint64_t retrace) { starts.emplace_back(scene, retrace); };
+        run_headless(show, host);
+        starts.emplace_back(0, retraces_passed());
     }
-    close(fds[1]);
-    FILE* in = fdopen(fds[0], "r");
-    std::vector<std::pair<int, unsigned long long>> starts;
-    int scene;
-    unsigned long long retrace;
-    while (std::fscanf(in, "%d %llu", &scene, &retrace) == 2) starts.emplace_back(scene, retrace);
-    std::fclose(in);
-    int child_status = 0;
-    waitpid(child, &child_status, 0);
     if (starts.size() < 2) {
         std::fprintf(stderr, "vorn: the show ran no scene, so there is no contact sheet to make\n");
         return 1;
@@ -106,6 +79,7 @@ int run_contact_sheet(const Options& options, const ShowEntry& show) {
         auto it = wanted.find(number);
         if (it != wanted.end()) cells[it->second].rgb.assign(rgb, rgb + SCREEN_WIDTH * SCREEN_HEIGHT * 3);
     };
+    host.frame_wanted = [&](std::uint64_t number) { return wanted.count(number) != 0; };
     const int status = run_headless(show, host);
     for (SheetCell& c : cells)
         if (c.rgb.empty()) c.rgb.assign(SCREEN_WIDTH * SCREEN_HEIGHT * 3, 0);
@@ -131,8 +105,17 @@ int run_show(const Options& options, const ShowEntry& show) {
         std::fprintf(stderr, "vorn: %s\n", error.c_str());
         return 1;
     }
-    const int status = run_once(host, show);
-    if (status != 2) host.finish();
+    int status = 0;
+    for (;;) {
+        try {
+            status = run_once(host, show);
+            if (status != 2) host.finish();
+            break;
+        } catch (const SceneRestart& jump) {
+            // Back to a scene: the show again from the start, up to it.
+            host.restart(jump.scene);
+        }
+    }
     machine_set_host(nullptr);
     return status;
 }

@@ -10,6 +10,9 @@ struct SoundSource {
     // Adds `frames` stereo frames (left, right interleaved, full scale +-1.0)
     // at `rate` Hz to `out`.
     virtual void render(float* out, int frames, int rate) = 0;
+    // Moves on by `frames` frames exactly as render would, without mixing.
+    // The plain way renders into a scratch buffer; a device may do better.
+    virtual void advance(int frames, int rate);
 };
 
 void sound_attach(SoundSource* source);   // nullptr detaches
@@ -23,6 +26,13 @@ void sound_set_output_rate(int rate);
 // interrupt at the frames where its ticks fall. Hosts call this: headless to
 // move the clock, the window from the audio callback.
 void sound_timeline_render(std::int16_t* out, int frames);
+// Moves the timeline on by `frames` frames as sound_timeline_render would
+// (timer ticks at the same frames, the source's voices to the same places)
+// for a host that does not listen: nothing is mixed.
+void sound_timeline_skip(int frames);
+// Mixed samples (full scale +-1.0) to 16 bits: clamped, times 32767,
+// rounded to the nearest with halves to even.
+void sound_to_pcm(const float* mix, std::int16_t* out, int count);
 // Back to frame 0 with a fresh timer period (machine_reset does this).
 void sound_timeline_reset();
 // Output frames rendered so far.

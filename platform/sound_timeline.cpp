@@ -9,6 +9,10 @@
 #include <cmath>
 #include <vector>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "platform/clock.h"
 #include "platform/pit.h"
 
@@ -22,6 +26,25 @@ std::vector<float> mix;
 
 }  // namespace
 
+void sound_to_pcm(const float* mix, std::int16_t* out, int count) {
+    int i = 0;
+#ifdef __SSE2__
+    // Four at a time: max/min clamp as std::clamp does, the conversion rounds
+    // as lrint does (current rounding mode), and the values fit 16 bits.
+    const __m128 low = _mm_set1_ps(-1.0f), high = _mm_set1_ps(1.0f), scale = _mm_set1_ps(32767.0f);
+    for (; i + 8 <= count; i += 8) {
+        const __m128 a = _mm_min_ps(_mm_max_ps(_mm_loadu_ps(mix + i), low), high);
+        const __m128 b = _mm_min_ps(_mm_max_ps(_mm_loadu_ps(mix + i + 4), low), high);
+        const __m128i words = _mm_packs_epi32(_mm_cvtps_epi32(_mm_mul_ps(a, scale)), _mm_cvtps_epi32(_mm_mul_ps(b, scale)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), words);
+    }
+#endif
+    for (; i < count; ++i) {
+        const float v = std::clamp(mix[i], -1.0f, 1.0f);
+        out[i] = static_cast<std::int16_t>(std::lrint(v * 32767.0f));
+    }
+}
+
 void sound_attach(SoundSource* s) { source.store(s); }
 SoundSource* sound_source() { return source.load(); }
 int sound_output_rate() { return output_rate.load(); }
@@ -33,7 +56,20 @@ void sound_timeline_reset() {
     frames_rendered.store(0);
 }
 
-void sound_timeline_render(std::int16_t* out, int frames) {
+void SoundSource::advance(int frames, int rate) {
+    std::vector<float> scratch;
+    while (frames > 0) {
+        const int n = std::min(frames, 4096);
+        scratch.assign(static_cast<std::size_t>(2 * n), 0.0f);
+        render(scratch.data(), n, rate);
+        frames -= n;
+    }
+}
+
+namespace {
+
+// Runs the timeline on by `frames` frames; mixes into `out` unless it is null.
+void run_timeline(std::int16_t* out, int frames) {
     const std::uint64_t rate = static_cast<std::uint64_t>(output_rate.load());
     while (frames > 0) {
         if (pit_take_restart()) units_since_tick = 0;  // the timer was reprogrammed just now
@@ -45,18 +81,24 @@ void sound_timeline_render(std::int16_t* out, int frames) {
         }
         const std::uint64_t to_tick = (period - units_since_tick + PIT_HZ - 1) / PIT_HZ;
         const int n = static_cast<int>(std::min<std::uint64_t>({to_tick, static_cast<std::uint64_t>(frames), 4096}));
-        mix.assign(static_cast<std::size_t>(2 * n), 0.0f);
-        if (SoundSource* s = source.load()) s->render(mix.data(), n, static_cast<int>(rate));
-        for (int i = 0; i < 2 * n; ++i) {
-            const float v = std::clamp(mix[i], -1.0f, 1.0f);
-            out[i] = static_cast<std::int16_t>(std::lrint(v * 32767.0f));
+        if (out) {
+            mix.assign(static_cast<std::size_t>(2 * n), 0.0f);
+            if (SoundSource* s = source.load()) s->render(mix.data(), n, static_cast<int>(rate));
+            sound_to_pcm(mix.data(), out, 2 * n);
+            out += 2 * n;
+        } else if (SoundSource* s = source.load()) {
+            s->advance(n, static_cast<int>(rate));
         }
-        out += 2 * n;
         frames -= n;
         units_since_tick += static_cast<std::uint64_t>(n) * PIT_HZ;
         frames_rendered += static_cast<std::uint64_t>(n);
     }
 }
+
+}  // namespace
+
+void sound_timeline_render(std::int16_t* out, int frames) { run_timeline(out, frames); }
+void sound_timeline_skip(int frames) { run_timeline(nullptr, frames); }
 
 std::uint64_t retrace_sample(std::uint64_t number, int rate) {
     // 70.086 Hz = 70086 / 1000 Hz; rounded to the nearest frame, halves up.

@@ -8,101 +8,25 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/cp437_font.h"
-#include "platform/memory_map.h"
-#include "platform/ports.h"
+#include "platform/vga_card.h"
+
+
+using vga_card::Screen;
+using vga_card::Vga;
+using vga_card::text_dac_index;
+using vga_card::vga;
 
 namespace {
 
-enum class Screen { Text, Vga256, Vga16, Vesa640x480x8, Vesa320x400x8, Vesa320x200Direct };
-
-struct Vga final : PortDevice {
-    Screen screen = Screen::Text;
-    std::array<byte, 8> seq{};
-    std::array<byte, 0x19> crtc{};
-    byte seq_index = 0, crtc_index = 0;
-    std::array<byte, 768> dac{};
-    int dac_write = 0, dac_read = 0;
-    int retrace_reads = 0;  // reads of Input Status 1 left that see the retrace
-    std::array<std::array<byte, 65536>, 4> planes{};
-    std::array<byte, 32768> text{};
-    std::vector<byte> linear = std::vector<byte>(LINEAR_FB_SIZE);
-    dword bank_base = 0;
-    bool vesa_linear = false;
-    int direct_bytes = 3;
-    TextCursor cursor;
-
-    void write8(word port, byte v) override {
-        switch (port) {
-        case 0x3C4: seq_index = v & 7; break;
-        case 0x3C5: seq[seq_index] = v; break;
-        case 0x3D4: crtc_index = v; break;
-        case 0x3D5: if (crtc_index < crtc.size()) crtc[crtc_index] = v; break;
-        case 0x3C7: dac_read = v * 3; break;
-        case 0x3C8: dac_write = v * 3; break;
-        case 0x3C9: dac[dac_write] = v & 63; dac_write = (dac_write + 1) % 768; break;
-        default: break;
-        }
-    }
-
-    byte read8(word port) override {
-        switch (port) {
-        case 0x3C4: return seq_index;
-        case 0x3C5: return seq[seq_index];
-        case 0x3D4: return crtc_index;
-        case 0x3D5: return crtc_index < crtc.size() ? crtc[crtc_index] : 0xFF;
-        case 0x3C8: return static_cast<byte>(dac_write / 3);
-        case 0x3C9: { byte v = dac[dac_read]; dac_read = (dac_read + 1) % 768; return v; }
-        case 0x3DA:
-            // The retrace is an instant: a read outside it waits for the next
-            // one, which is then seen (bits 3 and 0) by that read and the next.
-            if (retrace_reads == 0) {
-                wait_next_retrace();
-                retrace_reads = 2;
-            }
-            --retrace_reads;
-            return 0x09;
-        default: return 0xFF;
-        }
-    }
-
-    bool chained() const { return seq[4] & 0x08; }
-    bool vesa() const { return screen == Screen::Vesa640x480x8 || screen == Screen::Vesa320x400x8 ||
-                               screen == Screen::Vesa320x200Direct; }
-
-    byte* window_byte(dword o) {
-        if (vesa()) return &linear[(bank_base + o) % LINEAR_FB_SIZE];
-        return nullptr;
-    }
-
-    void window_put(dword o, byte v) {
-        o &= 0xFFFF;
-        if (byte* p = window_byte(o)) { *p = v; return; }
-        if (chained()) { planes[o & 3][o >> 2] = v; return; }
-        const byte mask = seq[2] & 15;
-        for (int p = 0; p < 4; ++p)
-            if (mask & (1 << p)) planes[p][o] = v;
-    }
-
-    byte window_get(dword o) {
-        o &= 0xFFFF;
-        if (byte* p = window_byte(o)) return *p;
-        if (chained()) return planes[o & 3][o >> 2];
-        return planes[0][o];
-    }
-};
-
-Vga* vga = nullptr;
 
 const byte ega_colours[16][3] = {
     {0, 0, 0}, {0, 0, 42}, {0, 42, 0}, {0, 42, 42}, {42, 0, 0}, {42, 0, 42}, {42, 21, 0}, {42, 42, 42},
     {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63}, {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63},
 };
-// Where the attribute controller of the text modes sends the 16 colours.
-const byte text_dac_index[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
 
 void load_default_dac(bool text_mode) {
     auto& dac = vga->dac;
+    vga->dac_changed = true;
     dac.fill(0);
     if (text_mode) {
         // The 64-entry EGA-compatible table: the 16 colours at their attribute places.
@@ -131,106 +55,6 @@ void load_default_dac(bool text_mode) {
         dac[3 * i] = static_cast<byte>(r);
         dac[3 * i + 1] = static_cast<byte>(g);
         dac[3 * i + 2] = static_cast<byte>(b);
-    }
-}
-
-inline std::uint8_t to8(byte v6) { return static_cast<std::uint8_t>((v6 & 63) * 255 / 63); }
-
-void put_pixel2(std::uint8_t* line, int x, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
-    std::uint8_t* p = line + 6 * x;
-    p[0] = p[3] = r;
-    p[1] = p[4] = g;
-    p[2] = p[5] = b;
-}
-
-void scan_text(std::uint8_t* rgb, std::uint64_t retrace) {
-    const bool blink_on = ((retrace >> 5) & 1) == 0;
-    const bool cursor_on = ((retrace >> 4) & 1) == 0 && !(vga->cursor.shape & 0x2000);
-    for (int r = 0; r < 25; ++r) {
-        for (int c = 0; c < 80; ++c) {
-            const byte ch = vga->text[2 * (80 * r + c)];
-            const byte attr = vga->text[2 * (80 * r + c) + 1];
-            const byte* fg = &vga->dac[3 * text_dac_index[attr & 15]];
-            const byte* bg = &vga->dac[3 * text_dac_index[(attr >> 4) & 7]];
-            const bool hide_fg = (attr & 0x80) && !blink_on;
-            const bool cursor_here = cursor_on && r == vga->cursor.row && c == vga->cursor.column;
-            const int cstart = ((vga->cursor.shape >> 8) & 31) * 2, cend = (vga->cursor.shape & 31) * 2 + 1;
-            for (int line = 0; line < 16; ++line) {
-                byte bits = hide_fg ? 0 : cp437_font[ch][line];
-                if (cursor_here && line >= cstart && line <= cend) bits = 0xFF;
-                std::uint8_t* out = rgb + ((16 * r + line) * SCREEN_WIDTH + 8 * c) * 3;
-                for (int px = 0; px < 8; ++px) {
-                    const byte* col = (bits & (0x80 >> px)) ? fg : bg;
-                    out[3 * px] = to8(col[0]);
-                    out[3 * px + 1] = to8(col[1]);
-                    out[3 * px + 2] = to8(col[2]);
-                }
-            }
-        }
-    }
-}
-
-int row_repeat() { return (vga->crtc[9] & 31) + 1; }
-
-void scan_vga256(std::uint8_t* rgb) {
-    const int rep = row_repeat();
-    const dword start = vga->crtc[0x0C] << 8 | vga->crtc[0x0D];
-    for (int l = 0; l < SCREEN_HEIGHT; ++l) {
-        const int r = l / rep;
-        std::uint8_t* line = rgb + l * SCREEN_WIDTH * 3;
-        for (int xx = 0; xx < 320; ++xx) {
-            const byte v = vga->planes[xx & 3][(start + r * 80 + (xx >> 2)) & 0xFFFF];
-            const byte* c = &vga->dac[3 * v];
-            put_pixel2(line, xx, to8(c[0]), to8(c[1]), to8(c[2]));
-        }
-    }
-}
-
-void scan_vga16(std::uint8_t* rgb) {
-    for (int l = 0; l < SCREEN_HEIGHT; ++l) {
-        const int r = l * 480 / SCREEN_HEIGHT;
-        std::uint8_t* out = rgb + l * SCREEN_WIDTH * 3;
-        for (int xx = 0; xx < 640; ++xx) {
-            int v = 0;
-            for (int p = 0; p < 4; ++p)
-                if (vga->planes[p][r * 80 + (xx >> 3)] & (0x80 >> (xx & 7))) v |= 1 << p;
-            const byte* c = &vga->dac[3 * text_dac_index[v]];
-            out[3 * xx] = to8(c[0]);
-            out[3 * xx + 1] = to8(c[1]);
-            out[3 * xx + 2] = to8(c[2]);
-        }
-    }
-}
-
-void scan_vesa8(std::uint8_t* rgb, int width, int height) {
-    const int rep = row_repeat();
-    for (int l = 0; l < SCREEN_HEIGHT; ++l) {
-        const int r = height == 480 ? l * 480 / SCREEN_HEIGHT : l / rep;
-        std::uint8_t* out = rgb + l * SCREEN_WIDTH * 3;
-        for (int xx = 0; xx < SCREEN_WIDTH; ++xx) {
-            const int sx = width == 640 ? xx : xx / 2;
-            const byte v = r < height ? vga->linear[r * width + sx] : 0;
-            const byte* c = &vga->dac[3 * v];
-            out[3 * xx] = to8(c[0]);
-            out[3 * xx + 1] = to8(c[1]);
-            out[3 * xx + 2] = to8(c[2]);
-        }
-    }
-}
-
-void scan_direct(std::uint8_t* rgb) {
-    const int rep = row_repeat();
-    const int bpp = vga->direct_bytes;
-    const bool swap = bpp == 4 && !vga->vesa_linear;  // windowed 32-bit pixels are blue, green, red
-    for (int l = 0; l < SCREEN_HEIGHT; ++l) {
-        const int r = l / rep;
-        std::uint8_t* line = rgb + l * SCREEN_WIDTH * 3;
-        for (int xx = 0; xx < 320; ++xx) {
-            if (r >= 200) { put_pixel2(line, xx, 0, 0, 0); continue; }
-            const byte* p = &vga->linear[(r * 320 + xx) * bpp];
-            if (swap) put_pixel2(line, xx, p[2], p[1], p[0]);
-            else put_pixel2(line, xx, p[0], p[1], p[2]);
-        }
     }
 }
 
@@ -263,7 +87,7 @@ void vga_reset() {
     port_attach(0x3D4, 0x3D5, vga);
     port_attach(0x3DA, 0x3DA, vga);
     vga_bios_set_mode(0x03);
-    clock_set_monitor(vga_scanout);
+    clock_set_monitor(vga_card::monitor_scanout);
 }
 
 void vga_bios_set_mode(byte mode) {
@@ -358,16 +182,68 @@ void vga_vesa_set_window(word position) {
 
 void vga_set_direct_colour_bytes(int bytes) { vga->direct_bytes = bytes == 4 ? 4 : 3; }
 
+namespace {
+
+// Splits [offset, offset + length) of the 64 KiB window, whose offsets wrap,
+// into runs that do not wrap: run(window offset, index into the caller's
+// bytes, length).
+template <typename Run>
+void window_runs(dword offset, std::size_t length, Run run) {
+    std::size_t done = 0;
+    while (done < length) {
+        const dword o = (offset + static_cast<dword>(done)) & 0xFFFF;
+        const std::size_t n = std::min<std::size_t>(length - done, 0x10000 - o);
+        run(o, done, n);
+        done += n;
+    }
+}
+
+// The VESA modes' bytes behind window offset `o` (a run from there stays
+// inside the frame buffer: banks start on 64 KiB boundaries).
+byte* vesa_window(dword o) { return &vga->linear[(vga->bank_base + o) % LINEAR_FB_SIZE]; }
+
+}  // namespace
+
 void vga_window_write(dword offset, const byte* source, std::size_t length) {
-    for (std::size_t i = 0; i < length; ++i) vga->window_put(offset + static_cast<dword>(i), source[i]);
+    window_runs(offset, length, [&](dword o, std::size_t at, std::size_t n) {
+        const byte* s = source + at;
+        if (vga->vesa()) {
+            std::memcpy(vesa_window(o), s, n);
+        } else if (vga->chained()) {
+            for (std::size_t i = 0; i < n; ++i, ++o) vga->planes[o & 3][o >> 2] = s[i];
+        } else {
+            const byte mask = vga->seq[2] & 15;
+            for (int p = 0; p < 4; ++p)
+                if (mask & (1 << p)) std::memcpy(&vga->planes[p][o], s, n);
+        }
+    });
 }
 
 void vga_window_fill(dword offset, byte value, std::size_t length) {
-    for (std::size_t i = 0; i < length; ++i) vga->window_put(offset + static_cast<dword>(i), value);
+    window_runs(offset, length, [&](dword o, std::size_t, std::size_t n) {
+        if (vga->vesa()) {
+            std::memset(vesa_window(o), value, n);
+        } else if (vga->chained()) {
+            for (std::size_t i = 0; i < n; ++i, ++o) vga->planes[o & 3][o >> 2] = value;
+        } else {
+            const byte mask = vga->seq[2] & 15;
+            for (int p = 0; p < 4; ++p)
+                if (mask & (1 << p)) std::memset(&vga->planes[p][o], value, n);
+        }
+    });
 }
 
 void vga_window_read(dword offset, byte* destination, std::size_t length) {
-    for (std::size_t i = 0; i < length; ++i) destination[i] = vga->window_get(offset + static_cast<dword>(i));
+    window_runs(offset, length, [&](dword o, std::size_t at, std::size_t n) {
+        byte* d = destination + at;
+        if (vga->vesa()) {
+            std::memcpy(d, vesa_window(o), n);
+        } else if (vga->chained()) {
+            for (std::size_t i = 0; i < n; ++i, ++o) d[i] = vga->planes[o & 3][o >> 2];
+        } else {
+            std::memcpy(d, &vga->planes[0][o], n);
+        }
+    });
 }
 
 byte* vga_text_memory() { return vga->text.data(); }
@@ -377,13 +253,3 @@ const byte* vga_dac() { return vga->dac.data(); }
 byte vga_crtc(byte index) { return index < vga->crtc.size() ? vga->crtc[index] : 0xFF; }
 byte vga_sequencer(byte index) { return vga->seq[index & 7]; }
 
-void vga_scanout(std::uint8_t* rgb, std::uint64_t retrace) {
-    switch (vga->screen) {
-    case Screen::Text: scan_text(rgb, retrace); break;
-    case Screen::Vga256: scan_vga256(rgb); break;
-    case Screen::Vga16: scan_vga16(rgb); break;
-    case Screen::Vesa640x480x8: scan_vesa8(rgb, 640, 480); break;
-    case Screen::Vesa320x400x8: scan_vesa8(rgb, 320, 400); break;
-    case Screen::Vesa320x200Direct: scan_direct(rgb); break;
-    }
-}

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include "platform/clock.h"
+#include "platform/text_cursor.h"
 #include "platform/types.h"
 
 constexpr word VESA_WINDOW_GRANULARITY_KB = 64;
@@ -30,10 +31,6 @@ byte* vga_text_memory();       // 32 KiB at 0xB8000
 byte* vga_linear_memory();     // the linear frame buffer (LINEAR_FB_SIZE bytes)
 
 // Cursor of the text screen, as BIOS keeps it.
-struct TextCursor {
-    int column = 0, row = 0;
-    word shape = 0x0D0E;
-};
 TextCursor& vga_cursor();
 
 // The picture the monitor shows now, as 640 x 400 RGB (3 bytes a pixel).

@@ -1,5 +1,7 @@
 #include "platform/wav.h"
 
+#include <bit>
+
 namespace {
 
 void put16(std::FILE* f, std::uint16_t v) {
@@ -42,7 +44,12 @@ bool WavWriter::open(const std::string& path, int rate) {
 
 void WavWriter::write(const std::int16_t* frames, int count) {
     if (!file_ || count <= 0) return;
-    for (int i = 0; i < 2 * count; ++i) put16(file_, static_cast<std::uint16_t>(frames[i]));
+    const std::size_t samples = 2 * static_cast<std::size_t>(count);
+    if constexpr (std::endian::native == std::endian::little) {
+        std::fwrite(frames, sizeof *frames, samples, file_);  // already the file's byte order
+    } else {
+        for (std::size_t i = 0; i < samples; ++i) put16(file_, static_cast<std::uint16_t>(frames[i]));
+    }
     frames_ += static_cast<std::uint32_t>(count);
 }
 

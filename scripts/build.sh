@@ -3,5 +3,5 @@
 # the tools, the tests and the benchmarks).
 set -e
 cd "$(dirname "$0")/.."
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DVORN_WERROR="${VORN_WERROR:-OFF}" >/dev/null
 cmake --build build -j"$(nproc)"

@@ -1,10 +1,16 @@
 #!/bin/sh
-# Installs the Debian packages the build, the show and its tests need, when
-# any is missing, and those named as arguments. Uses sudo when not run as root.
+# Installs the Debian packages that are missing, with sudo when not run as
+# root: with --play only what building and playing the show needs, otherwise
+# also what the tests and benchmarks need; and any packages named as arguments.
 set -e
-PACKAGES="build-essential cmake pkg-config libsdl2-dev zlib1g-dev libfreetype-dev fonts-dejavu-core fonts-urw-base35 console-data
-libgtest-dev libbenchmark-dev libopenmpt-dev openmpt123 xmp sox ffmpeg xvfb xauth x11-utils xdotool imagemagick ansilove
-$*"
+PLAY="build-essential cmake pkg-config libsdl2-dev zlib1g-dev libfreetype-dev fonts-dejavu-core fonts-urw-base35 console-data"
+TEST="libgtest-dev libbenchmark-dev libopenmpt-dev openmpt123 xmp sox ffmpeg xvfb xauth x11-utils xdotool imagemagick ansilove python3"
+if [ "${1:-}" = "--play" ]; then
+    shift
+    PACKAGES="$PLAY $*"
+else
+    PACKAGES="$PLAY $TEST $*"
+fi
 missing=""
 for p in $PACKAGES; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

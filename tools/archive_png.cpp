@@ -154,8 +154,17 @@ bool endscreen_preview(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: archive-png OUTDIR [--zoom N] [FILE...]  (100: greetings, 101: end screen)\n");
+    const char* usage =
+        "usage: archive-png OUTDIR [--zoom N] [FILE...]\n"
+        "Writes the generated pictures and palettes of the data file's archive (all, or\n"
+        "the archive files FILE...) into OUTDIR as PNG files, plus previews of the\n"
+        "greetings (FILE 100) and of the end screen (FILE 101). --zoom N enlarges them.\n";
+    if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+        std::fputs(usage, stdout);
+        return 0;
+    }
+    if (argc < 2 || argv[1][0] == '-') {
+        std::fputs(usage, stderr);
         return 2;
     }
     const std::string dir = argv[1];

@@ -37,6 +37,7 @@ public:
         std::snprintf(name, sizeof name, "/frame-%06llu.png", static_cast<unsigned long long>(number));
         if (!write_png(dir_ + name, rgb, 640, 400)) std::fprintf(stderr, "cannot write %s%s\n", dir_.c_str(), name);
     }
+    bool wants_picture(std::uint64_t number) const override { return number % step_ == 0; }
     bool input_possible() const override { return false; }
     void scene_started(int number, const char* position) override {
         std::printf("scene %d retrace %llu %s\n", number, static_cast<unsigned long long>(retraces_passed()), position);
@@ -50,8 +51,18 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: vector-preview OUTDIR [STEP] [DATAFILE]\n");
+    const char* usage =
+        "usage: vector-preview OUTDIR [STEP] [DATAFILE]\n"
+        "Plays the two 3D scenes (26 and 27) with the song position moved on one order\n"
+        "every 538 retraces and writes every STEP-th frame (default 25) into OUTDIR as\n"
+        "frame-NNNNNN.png, plus the maps of the two 3D objects as map-*.png. The objects\n"
+        "are read from DATAFILE (default VORN.EXE in the current directory).\n";
+    if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+        std::fputs(usage, stdout);
+        return 0;
+    }
+    if (argc < 2 || argv[1][0] == '-') {
+        std::fputs(usage, stderr);
         return 2;
     }
     const std::string dir = argv[1];
@@ -65,7 +76,7 @@ int main(int argc, char** argv) {
                 {"metal", make_metal_texture},
                 {"flare", make_flare_glow},
                 {"lentils", make_lentil_texture}};
-    for (const auto& m : maps) write_png_rgb(dir + "/map-" + m.name + ".png", 256, 256, m.make());
+    for (const auto& map : maps) write_png_rgb(dir + "/map-" + map.name + ".png", 256, 256, map.make());
 
     PreviewHost host(dir, step ? step : 1);
     machine_reset();

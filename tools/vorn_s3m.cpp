@@ -10,13 +10,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "music/sp32.h"
+#include "platform/dos_files.h"
 #include "platform/gf1.h"
 #include "platform/host.h"
 #include "platform/host_audio.h"
@@ -44,6 +43,8 @@ const char* const USAGE =
     "fixed panning; AdLib instruments are refused.\n";
 
 constexpr double DEFAULT_LIMIT_SECONDS = 20 * 60;
+// Far more than any S3M holds (99 samples of 64 KB and 100 patterns).
+constexpr std::uint64_t MAX_MODULE_BYTES = 16u << 20;
 
 struct Args {
     std::string file, wav;
@@ -161,8 +162,12 @@ int render_headless(const Args& a, double limit) {
     std::uint64_t done = 0;
     while (done < total && !(play_once && wrapped)) {
         const int n = static_cast<int>(std::min<std::uint64_t>(256, total - done));
-        sound_timeline_render(buffer.data(), n);
-        if (!a.wav.empty()) wav.write(buffer.data(), n);
+        if (a.wav.empty()) {
+            sound_timeline_skip(n);  // the timeline only: nothing to mix
+        } else {
+            sound_timeline_render(buffer.data(), n);
+            wav.write(buffer.data(), n);
+        }
         done += static_cast<std::uint64_t>(n);
         if (a.timeline) {
             for (const RowMark& m : marks) {
@@ -179,19 +184,42 @@ int render_headless(const Args& a, double limit) {
     return 0;
 }
 
+// Reads the module into `image`: a regular file of at most MAX_MODULE_BYTES,
+// read in full. Otherwise says why in `why`.
+bool read_module(const std::string& path, std::vector<byte>* image, std::string* why) {
+    word handle;
+    if (const word error = dos_open(path.c_str(), &handle)) {
+        *why = "cannot open " + path + ": " + dos_error_text(error);
+        return false;
+    }
+    std::uint64_t size = 0, at;
+    bool ok = dos_seek(handle, 0, DOS_SEEK_END, &size) == 0;
+    if (ok && size > MAX_MODULE_BYTES) {
+        *why = path + " is too large for a module (" + std::to_string(size) + " bytes, at most " +
+               std::to_string(MAX_MODULE_BYTES) + ")";
+        dos_close(handle);
+        return false;
+    }
+    dword got = 0;
+    if (ok) {
+        image->resize(static_cast<std::size_t>(size));
+        ok = dos_seek(handle, 0, DOS_SEEK_SET, &at) == 0 &&
+             dos_read(handle, image->data(), static_cast<dword>(size), &got) == 0 && got == size;
+    }
+    dos_close(handle);
+    if (!ok) *why = "cannot read " + path;
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const Args a = parse(argc, argv);
 
-    std::ifstream in(a.file, std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "vorn-s3m: cannot open %s: %s\n", a.file.c_str(), std::strerror(errno));
-        return 1;
-    }
-    std::vector<byte> image((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        std::fprintf(stderr, "vorn-s3m: cannot read %s\n", a.file.c_str());
+    std::vector<byte> image;
+    std::string why;
+    if (!read_module(a.file, &image, &why)) {
+        std::fprintf(stderr, "vorn-s3m: %s\n", why.c_str());
         return 1;
     }
 

@@ -116,18 +116,12 @@ void fill_spans(const byte* map) {
             dst[1] = src[1];
             dst[2] = src[2];
             dst += 3;
-            texel += advance;
+            // The fractions carry into the texel index (a carry is at most 1).
             accu += fu;
-            if (accu > 0xFFFF) {
-                accu &= 0xFFFF;
-                texel += 1;
-            }
             accv += fv;
-            if (accv > 0xFFFF) {
-                accv &= 0xFFFF;
-                texel += 256;
-            }
-            texel &= 0xFFFF;
+            texel = (texel + advance + (accu >> 16) + 256 * (accv >> 16)) & 0xFFFF;
+            accu &= 0xFFFF;
+            accv &= 0xFFFF;
         }
     }
 }
@@ -165,6 +159,11 @@ void fill_face(const face& f, const vertice_tx* coords, const byte* map) {
 }
 
 }  // namespace
+
+void fill_reset() {
+    miny = maxy = 0;
+    next_to_fslope = false;
+}
 
 void clearpicbuff() { std::memset(picbuff, 0, clearsize); }
 
@@ -230,13 +229,9 @@ void put_light(dword f) {
                 dst[ch] = static_cast<byte>(sum > 255 ? 255 : sum);
             }
             dst += 3;
-            texel += whole;
             accu += frac;
-            if (accu > 0xFFFF) {
-                accu &= 0xFFFF;
-                texel += 1;
-            }
-            texel &= 0xFFFF;
+            texel = (texel + whole + (accu >> 16)) & 0xFFFF;
+            accu &= 0xFFFF;
         }
         rowtexel += whole * 256;
         accv += frac;

@@ -201,7 +201,7 @@ const char* install_VCT(const byte* file, dword size, sdword divisor) {
     motionbl = h.motionbl;
 
     for (dword i = 0; i < h.bodies; ++i) bodies[i] = read_body(file + at.bodies + i * BODY_SIZE);
-    for (dword n = 0; n < h.links; ++n) prelinks[n] = read_node(file + at.nodes + n * NODE_SIZE);
+    for (dword i = 0; i < h.links; ++i) prelinks[i] = read_node(file + at.nodes + i * NODE_SIZE);
     for (dword j = 0; j < h.faces; ++j) {
         const byte* f = file + at.faces + j * FACE_SIZE;
         faces[j].a = rd32(f);
@@ -228,31 +228,26 @@ const char* install_VCT(const byte* file, dword size, sdword divisor) {
 
 namespace {
 
-// The length of archive file n as the directory at the data file's end gives
-// it (the loader has already checked that directory entry).
-dword archive_file_length(word number) {
-    std::FILE* f = std::fopen(data_file_path(), "rb");
-    if (!f) return 0;
-    byte trailer[8], entry[8];
-    dword length = 0;
-    if (std::fseek(f, -8, SEEK_END) == 0 && std::fread(trailer, 1, 8, f) == 8) {
-        const long headersize = static_cast<long>(rd32(trailer + 4));
-        if (std::fseek(f, 8L * number - headersize, SEEK_END) == 0 && std::fread(entry, 1, 8, f) == 8)
-            length = rd32(entry + 4);
-    }
-    std::fclose(f);
-    return length;
-}
+// The read buffer, released however the load ends (the loader ends the
+// program on a damaged data file by unwinding through here).
+struct ReadBuffer {
+    ReadBuffer() : bytes(static_cast<byte*>(show_alloc(VCT_BUFFER_SIZE))) {}
+    ~ReadBuffer() { show_free(bytes); }
+    ReadBuffer(const ReadBuffer&) = delete;
+    ReadBuffer& operator=(const ReadBuffer&) = delete;
+    byte* bytes;
+};
 
 void load_object(word number, sdword divisor) {
-    byte* buffer = static_cast<byte*>(show_alloc(VCT_BUFFER_SIZE));
-    if (!buffer) ExitProcess2();
-    std::memset(buffer, 0, VCT_BUFFER_SIZE);
-    // The loader refuses a file larger than the buffer.
-    loader(number, buffer, VCT_BUFFER_SIZE);
-    const dword size = archive_file_length(number);
-    const char* refused = install_VCT(buffer, size, divisor);
-    show_free(buffer);
+    const char* refused;
+    {
+        ReadBuffer buffer;
+        if (!buffer.bytes) ExitProcess2();
+        std::memset(buffer.bytes, 0, VCT_BUFFER_SIZE);
+        // The loader refuses a file larger than the buffer.
+        const dword size = loader(number, buffer.bytes, VCT_BUFFER_SIZE);
+        refused = install_VCT(buffer.bytes, size, divisor);
+    }
     if (refused) {
         con_printf("Object file %u refused: %s\n", static_cast<unsigned>(number), refused);
         dos_exit(1);

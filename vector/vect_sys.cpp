@@ -1,5 +1,4 @@
-// The engine's stores, the sine table, the render-size constants and the
-// per-frame copies and animation of the loaded object.
+// The engine's stores, the sine table and the render-size constants.
 #include "vector/vect_sys.h"
 
 #include <cmath>
@@ -29,18 +28,62 @@ byte phongmaps[MAXPHONGS * MAPSIZE];
 byte picbuff[PICBUFF_SIZE];
 sdword sintable[SINTABLE_SIZE];
 
+namespace {
+constexpr dword LIGHTSIZE_START = 16;
+// The render size the constants below start from (initasmvariables sets them
+// from resx and resy).
+constexpr sdword START_X = 320, START_Y = 100;
+}  // namespace
+
 dword bodynumber, allobj, mainobjs, verticenum, facenum;
 dword lastvertice, lastface, lastvisf;
-dword lightsize = 16;
+dword lightsize = LIGHTSIZE_START;
 byte colormode, motionbl;
 
 dword clearsize = PICBUFF_SIZE;
-sdword centerx = 320 * 32768;
-sdword centery = 100 * 32768;
-sdword boundx = 320, boundy = 100;
-sdword lastcol = 319, lastrow = 99;
-dword rowstride = 960;
+sdword centerx = START_X * 32768;
+sdword centery = START_Y * 32768;
+sdword boundx = START_X, boundy = START_Y;
+sdword lastcol = START_X - 1, lastrow = START_Y - 1;
+dword rowstride = START_X * 3;
 int yshift = 17;
+
+void vect_sys_reset() {
+    std::memset(bodies, 0, sizeof bodies);
+    std::memset(prelinks, 0, sizeof prelinks);
+    std::memset(links, 0, sizeof links);
+    std::memset(prevertex, 0, sizeof prevertex);
+    std::memset(vertex, 0, sizeof vertex);
+    std::memset(normals, 0, sizeof normals);
+    std::memset(faces, 0, sizeof faces);
+    std::memset(creat_v, 0, sizeof creat_v);
+    std::memset(normal_v, 0, sizeof normal_v);
+    std::memset(creat_vtx, 0, sizeof creat_vtx);
+    std::memset(creat_vem, 0, sizeof creat_vem);
+    std::memset(creat_f, 0, sizeof creat_f);
+    std::memset(persp_v, 0, sizeof persp_v);
+    std::memset(disabled_f, 0, sizeof disabled_f);
+    std::memset(midp_dis_f, 0, sizeof midp_dis_f);
+    std::memset(fslope, 0, sizeof fslope);
+    std::memset(sslope, 0, sizeof sslope);
+    std::memset(texturemaps, 0, sizeof texturemaps);
+    std::memset(phongmaps, 0, sizeof phongmaps);
+    std::memset(picbuff, 0, sizeof picbuff);
+    std::memset(sintable, 0, sizeof sintable);
+    bodynumber = allobj = mainobjs = verticenum = facenum = 0;
+    lastvertice = lastface = lastvisf = 0;
+    lightsize = LIGHTSIZE_START;
+    colormode = motionbl = 0;
+    clearsize = PICBUFF_SIZE;
+    centerx = START_X * 32768;
+    centery = START_Y * 32768;
+    boundx = START_X;
+    boundy = START_Y;
+    lastcol = START_X - 1;
+    lastrow = START_Y - 1;
+    rowstride = START_X * 3;
+    yshift = 17;
+}
 
 void init_sinvalues() {
     for (dword i = 0; i < SINTABLE_SIZE; ++i)
@@ -57,42 +100,4 @@ void initasmvariables() {
     lastrow = static_cast<sdword>(resy) - 1;
     rowstride = static_cast<dword>(resx) * 3;
     yshift = resy == 100 ? 17 : 16;
-}
-
-void update_objects() {
-    for (dword n = 0; n < allobj; ++n) {
-        mainlink& l = prelinks[n];
-        l.posx = wadd(l.posx, l.velox);
-        l.posy = wadd(l.posy, l.veloy);
-        l.posz = wadd(l.posz, l.veloz);
-        l.angx = wadd(l.angx, l.angvelx);
-        l.angy = wadd(l.angy, l.angvely);
-        l.angz = wadd(l.angz, l.angvelz);
-    }
-}
-
-void get_prelinks() {
-    std::memcpy(links, prelinks, allobj * sizeof(mainlink));
-}
-
-void get_prevertex() {
-    std::memcpy(vertex, prevertex, verticenum * sizeof(vertice));
-}
-
-void vector_geometry() {
-    get_prelinks();
-    get_prevertex();
-    make_world();
-    rotate_normals();
-    make_envmap_coords();
-    persp_conv();
-    dis_not_visfaces();
-    make_not_sorted();
-    sort_vis_faces();
-}
-
-void draw_vector_frame() {
-    clearpicbuff();
-    vector_geometry();
-    fillthem();
 }

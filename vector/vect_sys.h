@@ -125,6 +125,10 @@ void load_VCT2(word number);
 // Tables and animation (vect_sys.cpp, transform.cpp).
 void init_sinvalues();
 void initasmvariables();
+// Every store and variable of the engine as the program starts (the
+// filler's own with fill_reset).
+void vect_sys_reset();
+void fill_reset();
 void update_objects();
 void get_prelinks();
 void get_prevertex();

@@ -8,14 +8,27 @@ void copymem(const byte* source, byte* destination, dword length) {
     std::memcpy(destination, source, length & ~3u);
 }
 
+namespace {
+
+// destination[i] = source[i] where take(source[i]), for i < length. Every
+// byte is written (with its own value where it stays), sixteen at a time in
+// loops the compiler turns into vector code. The two never overlap.
+template <typename Take>
+void copy_where(const byte* __restrict source, byte* __restrict destination, dword length, Take take) {
+    dword i = 0;
+    for (; i + 16 <= length; i += 16)
+        for (dword k = i; k < i + 16; ++k) destination[k] = take(source[k]) ? source[k] : destination[k];
+    for (; i < length; ++i) destination[i] = take(source[i]) ? source[i] : destination[i];
+}
+
+}  // namespace
+
 void copymem2(const byte* source, byte* destination, dword length) {
-    for (dword i = 0; i < length; ++i)
-        if (source[i] != 0) destination[i] = source[i];
+    copy_where(source, destination, length, [](byte b) { return b != 0; });
 }
 
 void putlogo(const byte* source, byte* destination, dword length) {
-    for (dword i = 0; i < length / 2; ++i)
-        if (source[i] >= 150) destination[i] = source[i];
+    copy_where(source, destination, length / 2, [](byte b) { return b >= 150; });
 }
 
 void putbox(const byte* source, byte* destination, sdword offset) {

@@ -13,6 +13,8 @@ extern sdword pageoffset;       // Mode X page drawn next: 0 or 0x8000
 extern dword linearaddress;     // VESA linear frame buffer
 extern dword vesa_granularity;  // VESA window granularity in KB
 extern byte fakebuffer[FAKEBUFFER_SIZE];
+// The presentation's variables and fakebuffer as the program starts.
+void present_reset();
 
 // Mode selection and set-up.
 void headermessy();

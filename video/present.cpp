@@ -1,6 +1,7 @@
 // Frame presentation: the work buffer (or an indexed frame with its palette)
 // is blended into fakebuffer in the layout of the mode, then copied into
 // video memory after the retrace.
+#include <cstdint>
 #include <cstring>
 
 #include "platform/physmem.h"
@@ -8,37 +9,29 @@
 #include "video/drav20.h"
 #include "video/vesa.h"
 
-byte motionblur = 0;
-sdword sourcedepth = 24;
-sdword pageoffset = 0;
-byte fakebuffer[FAKEBUFFER_SIZE];
-
 namespace {
 
-// Stores intensity `i` of channel `c` (0 red, 1 green, 2 blue) at `at`,
-// blended with what is there by `blur` (0, 1 or 2).
-inline void store18(byte* at, int c, int i, int blur) {
-    const int old = c == 0 ? *at : (*at & 63);
-    int v;
-    switch (blur) {
-    case 0: v = i; break;
-    case 1: v = (15 * old + i) >> 4; break;
-    default: v = (3 * old + i) >> 2; break;
-    }
-    *at = static_cast<byte>(64 * c + v);
+// Blends the frame's bytes into fakebuffer's by `mix` (in plain loops the
+// compiler turns into vector code).
+template <typename Mix>
+void blend24(byte* __restrict to, const byte* __restrict frame, Mix mix) {
+    for (int i = 0; i < WORKBUFFER_SIZE; ++i) to[i] = static_cast<byte>(mix(to[i], frame[i]));
 }
 
-// The byte of fakebuffer holding channel c of pixel (x, y) in the 18-bit layout:
-// the three sub-pixels of a pixel sit on three lines, odd columns one line lower.
-inline byte* subpixel(int x, int y, int c) { return fakebuffer + (3 * y + c + (x & 1)) * 320 + x; }
-
 void mode_x_copy() {
-    byte plane[24000];
+    static byte planes[4][24000];
+    for (int j = 0; j < 24000; ++j) {
+        std::uint32_t four;  // the bytes of planes 0-3, lowest first
+        std::memcpy(&four, fakebuffer + 4 * j, 4);
+        planes[0][j] = static_cast<byte>(four);
+        planes[1][j] = static_cast<byte>(four >> 8);
+        planes[2][j] = static_cast<byte>(four >> 16);
+        planes[3][j] = static_cast<byte>(four >> 24);
+    }
     for (int p = 0; p < 4; ++p) {
         outp(0x3C4, 2);
         outp(0x3C5, static_cast<byte>(1 << p));
-        for (int j = 0; j < 24000; ++j) plane[j] = fakebuffer[4 * j + p];
-        phys_write(PHYS_VGA_WINDOW + 4000 + pageoffset, plane, sizeof plane);
+        phys_write(PHYS_VGA_WINDOW + 4000 + pageoffset, planes[p], sizeof planes[p]);
     }
 }
 
@@ -123,43 +116,24 @@ void present(sdword mode, const byte* frame, const byte* palette) {
 
 }  // namespace
 
-void prepare18(const byte* frame, const byte* palette) {
-    if (sourcedepth == 8) {
-        for (int y = 0; y < 100; ++y)
-            for (int x = 0; x < 320; ++x) {
-                const byte* p = palette + 3 * frame[320 * y + x];
-                for (int c = 0; c < 3; ++c) store18(subpixel(x, y, c), c, p[c], 2);
-            }
-        return;
-    }
-    if (motionblur > 2) return;
-    for (int y = 0; y < 100; ++y)
-        for (int x = 0; x < 320; ++x) {
-            const byte* p = frame + 960 * y + 3 * x;
-            for (int c = 0; c < 3; ++c) store18(subpixel(x, y, c), c, p[c] >> 2, motionblur);
-        }
-}
-
 void prepare24(const byte* frame, const byte* palette) {
     if (sourcedepth == 8) {
-        // Byte 0 takes the second palette component and byte 1 the first.
+        // Byte 0 takes the second palette component and byte 1 the first:
+        // the colours are looked up first, then blended in one vector pass.
+        static byte colours[WORKBUFFER_SIZE];
         for (int n = 0; n < 32000; ++n) {
             const byte* p = palette + 3 * frame[n];
-            byte* f = fakebuffer + 3 * n;
-            f[0] = static_cast<byte>((f[0] >> 2) * 3 + p[1]);
-            f[1] = static_cast<byte>((f[1] >> 2) * 3 + p[0]);
-            f[2] = static_cast<byte>((f[2] >> 2) * 3 + p[2]);
+            colours[3 * n] = p[1];
+            colours[3 * n + 1] = p[0];
+            colours[3 * n + 2] = p[2];
         }
+        blend24(fakebuffer, colours, [](unsigned f, unsigned c) { return (f >> 2) * 3 + c; });
         return;
     }
     switch (motionblur) {
-    case 0: std::memcpy(fakebuffer, frame, 96000); break;
-    case 1:
-        for (int i = 0; i < 96000; ++i) fakebuffer[i] = static_cast<byte>((16 * fakebuffer[i] - fakebuffer[i] + frame[i]) >> 4);
-        break;
-    case 2:
-        for (int i = 0; i < 96000; ++i) fakebuffer[i] = static_cast<byte>((3 * fakebuffer[i] + frame[i]) >> 2);
-        break;
+    case 0: std::memcpy(fakebuffer, frame, WORKBUFFER_SIZE); break;
+    case 1: blend24(fakebuffer, frame, [](unsigned f, unsigned i) { return (16 * f - f + i) >> 4; }); break;
+    case 2: blend24(fakebuffer, frame, [](unsigned f, unsigned i) { return (3 * f + i) >> 2; }); break;
     default: break;
     }
 }

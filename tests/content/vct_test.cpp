@@ -62,21 +62,21 @@ TEST(VctObjects, FirstObjectLoadsWithItsNodes) {
         {0, -64, -64, 100, 128, 112, 96, 0, -1},   {1, 50, 0, 0, 0, 0, 0, 0, -2},
         {1, 0, 50, 0, 0, 0, 0, 0, -2},             {1, 0, 0, 50, 0, 0, 0, 0, -2},
     };
-    for (dword n = 0; n < 12; ++n) {
-        const mainlink& l = prelinks[n];
-        const Node& want = nodes[n];
-        EXPECT_EQ(l.objectnum, want.mesh) << n;
-        EXPECT_EQ(l.posx, want.x * U) << n;
-        EXPECT_EQ(l.posy, want.y * U) << n;
-        EXPECT_EQ(l.posz, want.z * U) << n;
-        EXPECT_EQ(l.angvelx, want.avx) << n;
-        EXPECT_EQ(l.angvely, want.avy) << n;
-        EXPECT_EQ(l.angvelz, want.avz) << n;
-        EXPECT_EQ(l.texture, want.texture) << n;
-        EXPECT_EQ(l.phong, want.phong) << n;
-        EXPECT_EQ(l.velox | l.veloy | l.veloz | l.angx | l.angy | l.angz, 0) << n;
-        EXPECT_EQ(l.linkst, n == 0 ? 1 : -1) << n;
-        if (n == 0) {
+    for (dword i = 0; i < 12; ++i) {
+        const mainlink& l = prelinks[i];
+        const Node& want = nodes[i];
+        EXPECT_EQ(l.objectnum, want.mesh) << i;
+        EXPECT_EQ(l.posx, want.x * U) << i;
+        EXPECT_EQ(l.posy, want.y * U) << i;
+        EXPECT_EQ(l.posz, want.z * U) << i;
+        EXPECT_EQ(l.angvelx, want.avx) << i;
+        EXPECT_EQ(l.angvely, want.avy) << i;
+        EXPECT_EQ(l.angvelz, want.avz) << i;
+        EXPECT_EQ(l.texture, want.texture) << i;
+        EXPECT_EQ(l.phong, want.phong) << i;
+        EXPECT_EQ(l.velox | l.veloy | l.veloz | l.angx | l.angy | l.angz, 0) << i;
+        EXPECT_EQ(l.linkst, i == 0 ? 1 : -1) << i;
+        if (i == 0) {
             EXPECT_EQ(l.link_num, 11);
         }
     }

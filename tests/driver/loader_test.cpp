@@ -2,6 +2,10 @@
 // files that lie about themselves.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -123,6 +127,65 @@ TEST(Loader, RefusesFilesThatPointOutsideThemselves) {
         EXPECT_NE(out.find("is damaged"), std::string::npos) << c.name << ": " << out;
         EXPECT_NE(out.find("terminating..."), std::string::npos) << c.name;
     }
+}
+
+// Only a regular file is read: a directory, a device or a FIFO is refused at
+// once (a FIFO would otherwise wait for a writer, a device read without end).
+TEST(Loader, RefusesWhatIsNotAFile) {
+    machine_reset();
+    const std::string dir = ::testing::TempDir() + "not-a-file";
+    std::system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "'").c_str());
+    const std::string fifo = dir + "/VORN.EXE";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    // A writer holds it open, so that a reader can open it without waiting.
+    const int writer = open(fifo.c_str(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(writer, 0);
+    for (const std::string& path : {dir, fifo, std::string("/dev/zero")}) {
+        byte buf[16];
+        std::string out;
+        EXPECT_EQ(load(path, 0, buf, sizeof buf, &out), 1) << path;
+        EXPECT_EQ(out, "Overlay file " + path + " cannot be opened (not a regular file), terminating...\n");
+    }
+    close(writer);
+    std::system(("rm -rf '" + dir + "'").c_str());
+}
+
+// An archive larger than 2 GiB (sparse, so it takes no room on disk): its
+// files are found from the end of the file in full 64-bit positions.
+TEST(Loader, ArchivePastTwoGiB) {
+    machine_reset();
+    const std::uint32_t sizes[3] = {5, 0x90000000u, 7};  // the middle file: 2.25 GiB of nothing
+    const std::uint64_t junk = 100;
+    std::vector<std::uint8_t> dir;
+    std::uint32_t off = 0;
+    for (std::uint32_t size : sizes) {
+        dir.resize(dir.size() + 8);
+        put32(dir, dir.size() - 8, off);
+        put32(dir, dir.size() - 4, size);
+        off += size;
+    }
+    dir.resize(dir.size() + 8);
+    put32(dir, dir.size() - 8, off + 32);
+    put32(dir, dir.size() - 4, 32);
+    const std::string path = ::testing::TempDir() + "huge.exe";
+    const int h = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(h, 0);
+    const std::uint8_t first[5] = {1, 2, 3, 4, 5}, last[7] = {11, 12, 13, 14, 15, 16, 17};
+    ASSERT_EQ(pwrite(h, first, 5, junk), 5);
+    ASSERT_EQ(pwrite(h, last, 7, static_cast<off_t>(junk + 5 + sizes[1])), 7);
+    ASSERT_EQ(pwrite(h, dir.data(), dir.size(), static_cast<off_t>(junk + 12 + sizes[1])),
+              static_cast<ssize_t>(dir.size()));
+    close(h);
+    byte buf[8];
+    std::string out;
+    std::memset(buf, 0xEE, sizeof buf);
+    EXPECT_EQ(load(path, 0, buf, sizeof buf, &out), -1) << out;
+    EXPECT_EQ(std::memcmp(buf, first, 5), 0);
+    EXPECT_EQ(load(path, 2, buf, sizeof buf, &out), -1) << out;
+    EXPECT_EQ(std::memcmp(buf, last, 7), 0);
+    EXPECT_EQ(load(path, 1, buf, sizeof buf, &out), 1);
+    EXPECT_NE(out.find("larger than the buffer"), std::string::npos) << out;
+    std::remove(path.c_str());
 }
 
 }  // namespace

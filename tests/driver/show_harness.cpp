@@ -9,6 +9,7 @@
 #include "driver/loader.h"
 #include "driver/memory.h"
 #include "driver/scenes.h"
+#include "driver/show_reset.h"
 #include "effects/endscreen.h"
 #include "platform/host.h"
 #include "platform/host_headless.h"
@@ -19,7 +20,7 @@
 #include "video/drav20.h"
 #include "video/vesa.h"
 
-ShowHarness::ShowHarness(sdword m) : mode(m) {}
+ShowHarness::ShowHarness(sdword chosen_mode) : mode(chosen_mode) {}
 
 ShowHarness::~ShowHarness() {
     machine_set_host(nullptr);
@@ -38,7 +39,13 @@ struct HarnessHost : HeadlessHost {
     }
     void show_frame(const std::uint8_t* rgb, std::uint64_t number) override {
         HeadlessHost::show_frame(rgb, number);
-        if (harness.on_frame && !harness.part_done) harness.on_frame(rgb, number - harness.start);
+        if (harness.on_frame && !harness.part_done && wanted(number)) harness.on_frame(rgb, number - harness.start);
+    }
+    bool wants_picture(std::uint64_t number) const override {
+        return (harness.on_frame && wanted(number)) || HeadlessHost::wants_picture(number);
+    }
+    bool wanted(std::uint64_t number) const {
+        return !harness.frame_wanted || harness.frame_wanted(number - harness.start);
     }
     ShowHarness& harness;
 };
@@ -48,13 +55,14 @@ int ShowHarness::run(const std::function<void()>& part, bool whole_show) {
     Options options;
     options.headless = true;
     machine_reset();
+    if (whole_show) show_reset();
     start = retraces_passed();
     if (whole_show) {
         // The mode menu's answer, as --mode gives it.
         for (int d = 0; d < mode; ++d) options.keys.push_back({start + 1 + d, KEY_DOWN});
         options.keys.push_back({start + 1 + static_cast<std::uint64_t>(mode), KEY_ENTER});
     }
-    for (ScheduledKey k : keys) options.keys.push_back({k.retrace + start, k.key});
+    for (ScheduledKey key : keys) options.keys.push_back({key.retrace + start, key.key});
     std::stable_sort(options.keys.begin(), options.keys.end(),
                      [](const ScheduledKey& a, const ScheduledKey& b) { return a.retrace < b.retrace; });
     HarnessHost host(options, *this);
@@ -100,18 +108,18 @@ bool shows_end_screen(std::uint64_t retrace, std::string* why) {
     vga_scanout(rgb.data(), retrace);
     std::map<byte, std::uint32_t> colour_of;  // attribute -> colour of a full block
     int blocks = 0;
-    for (int row = 0; row < ENDSCREEN_ROWS; ++row) {
+    for (int text_row = 0; text_row < ENDSCREEN_ROWS; ++text_row) {
         for (int column = 0; column < ENDSCREEN_COLUMNS; ++column) {
-            const byte* cell = ACiDDRAW_IMAGE + 2 * (row * 80 + column);
+            const byte* cell = ACiDDRAW_IMAGE + 2 * (text_row * 80 + column);
             if (cell[0] != 219) continue;
             std::uint32_t first = 0;
             for (int py = 0; py < 16; ++py) {
                 for (int px = 0; px < 8; ++px) {
-                    const std::uint8_t* p = &rgb[((row * 16 + py) * SCREEN_WIDTH + column * 8 + px) * 3];
+                    const std::uint8_t* p = &rgb[((text_row * 16 + py) * SCREEN_WIDTH + column * 8 + px) * 3];
                     const std::uint32_t c = p[0] << 16 | p[1] << 8 | p[2];
                     if (py == 0 && px == 0) first = c;
                     if (c != first) {
-                        *why = "the full block at row " + std::to_string(row) + ", column " + std::to_string(column) +
+                        *why = "the full block at text_row " + std::to_string(text_row) + ", column " + std::to_string(column) +
                                " is not one colour on the monitor";
                         return false;
                     }

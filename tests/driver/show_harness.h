@@ -18,11 +18,15 @@ struct ShowHarness {
     // Called at every frame the monitor shows while the part runs, with its
     // retrace counted from the start of run().
     std::function<void(const std::uint8_t* rgb, std::uint64_t retrace)> on_frame;
+    // Which of those frames on_frame is to see (all when unset); the monitor
+    // scans out only these.
+    std::function<bool(std::uint64_t retrace)> frame_wanted;
     // Called at every scene start, with the song position read by then.
     std::function<void(int scene, sdword position, std::uint64_t retrace)> on_scene;
 
     // Runs `part` with the machine reset, memory allocated, the data file of
-    // the build and (unless `whole_show`) the video mode set. Returns the exit
+    // the build and (unless `whole_show`) the video mode set; the whole show
+    // starts with the show's state reset too. Returns the exit
     // status, or -1 when `part` returned.
     int run(const std::function<void()>& part, bool whole_show = false);
 

@@ -1,6 +1,7 @@
 // The program as a user runs it: start-up lines, exits and recordings.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -24,9 +25,10 @@ struct ProgramRun {
     std::string out;
 };
 
-// Runs build/vorn with `args` in `dir`, standard output captured.
-ProgramRun vorn(const std::string& args, const std::string& dir = VORN_BUILD_DIR) {
-    const std::string cmd = "cd '" + dir + "' && '" VORN_BUILD_DIR "/vorn' " + args + " 2>/dev/null";
+// Runs build/vorn with `args` in `dir`, standard output captured, the command
+// line led by `prefix` (e.g. "timeout 20 ").
+ProgramRun vorn(const std::string& args, const std::string& dir = VORN_BUILD_DIR, const std::string& prefix = "") {
+    const std::string cmd = "cd '" + dir + "' && " + prefix + "'" VORN_BUILD_DIR "/vorn' " + args + " 2>/dev/null";
     FILE* p = popen(cmd.c_str(), "r");
     std::string out;
     std::array<char, 4096> buf;
@@ -71,6 +73,21 @@ TEST(Startup, MissingDataFile) {
     const ProgramRun r = vorn("--headless --mode 0 --data /nonexistent/VORN.EXE");
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.out.find("Overlay file not found, terminating...\n"), std::string::npos) << r.out;
+}
+
+// A FIFO or a device named as the data file is refused with a message, not
+// waited on or read without end.
+TEST(Startup, DataFileThatIsNotAFile) {
+    const std::string fifo = ::testing::TempDir() + "vorn-fifo.exe";
+    std::remove(fifo.c_str());
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& data : {fifo, std::string("/dev/zero")}) {
+        const ProgramRun r = vorn("--headless --mode 0 --frames 3 --data '" + data + "'", VORN_BUILD_DIR, "timeout 20 ");
+        EXPECT_EQ(r.status, 1) << data;
+        EXPECT_NE(r.out.find("Overlay file " + data + " cannot be opened (not a regular file), terminating...\n"),
+                  std::string::npos) << r.out;
+    }
+    std::remove(fifo.c_str());
 }
 
 TEST(Startup, TwoHeadlessRunsRecordTheSameFrames) {

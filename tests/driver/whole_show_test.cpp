@@ -10,8 +10,7 @@
 #include <vector>
 
 #include "driver/demo.h"
-#include "effects/scroller.h"
-#include "music/sp32.h"
+#include "platform/clock.h"
 #include "tests/driver/show_harness.h"
 
 namespace {
@@ -36,12 +35,6 @@ void expect_timeline(const std::vector<std::pair<int, int>>& starts) {
 }
 
 TEST(WholeShow, EighteenBitModeEndsOnTheEndScreen) {
-    // As a fresh program starts (other tests in this process may have moved
-    // them): the scroller at the top of its text, the music at full volume.
-    lineraster = 0;
-    textpos = 0;
-    SP_MASTERVOLUME = 64;
-    SP_QUIET = 0;
     ShowHarness show(1);
     show.keys.push_back({GIVE_UP_RETRACE, 0x011B});
     std::vector<std::pair<int, int>> starts;
@@ -73,6 +66,47 @@ TEST(WholeShow, TruecolourModeFromTheCommandLine) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     expect_timeline(starts);
+}
+
+}  // namespace
+
+namespace {
+
+// What a run shows: every 50th frame (hashed) and where each scene starts.
+struct RunPrint {
+    std::vector<std::uint64_t> frames;
+    std::vector<std::pair<int, std::uint64_t>> scenes;
+};
+
+std::uint64_t fnv1a(const std::uint8_t* bytes, std::size_t length) {
+    std::uint64_t h = 1469598103934665603ull;
+    for (std::size_t i = 0; i < length; ++i) h = (h ^ bytes[i]) * 1099511628211ull;
+    return h;
+}
+
+RunPrint run_whole_show(sdword mode) {
+    RunPrint print;
+    ShowHarness show(mode);
+    show.keys.push_back({GIVE_UP_RETRACE, 0x011B});
+    show.on_scene = [&](int scene, sdword, std::uint64_t retrace) { print.scenes.push_back({scene, retrace}); };
+    show.on_frame = [&](const std::uint8_t* rgb, std::uint64_t retrace) {
+        if (retrace % 50 == 0) print.frames.push_back(fnv1a(rgb, SCREEN_WIDTH * SCREEN_HEIGHT * 3));
+    };
+    EXPECT_EQ(show.run(demo_main, true), -1);
+    return print;
+}
+
+// The first run starts from the state the program starts with (each test
+// runs in a process of its own); the second starts after a whole show has
+// moved every variable, table and buffer, and the show's reset.
+TEST(WholeShow, ResetStateReplaysTheShowOfAFreshProgram) {
+    const RunPrint fresh = run_whole_show(4);
+    const RunPrint again = run_whole_show(4);
+    ASSERT_EQ(fresh.scenes.size(), 29u);
+    EXPECT_EQ(again.scenes, fresh.scenes);
+    ASSERT_EQ(again.frames.size(), fresh.frames.size());
+    for (std::size_t i = 0; i < fresh.frames.size(); ++i)
+        ASSERT_EQ(again.frames[i], fresh.frames[i]) << "the frame at retrace " << 50 * i << " differs";
 }
 
 }  // namespace

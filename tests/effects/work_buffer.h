@@ -7,13 +7,13 @@
 
 using Rgb = std::array<int, 3>;
 
-inline Rgb pixel_at(const byte* buffer, int x, int y) {
-    const byte* p = buffer + 960 * y + 3 * x;
+inline Rgb pixel_at(const byte* buffer, int xp, int yp) {
+    const byte* p = buffer + 960 * yp + 3 * xp;
     return {p[0], p[1], p[2]};
 }
 
-inline void set_pixel(byte* buffer, int x, int y, Rgb c) {
-    byte* p = buffer + 960 * y + 3 * x;
+inline void set_pixel(byte* buffer, int xp, int yp, Rgb c) {
+    byte* p = buffer + 960 * yp + 3 * xp;
     p[0] = static_cast<byte>(c[0]);
     p[1] = static_cast<byte>(c[1]);
     p[2] = static_cast<byte>(c[2]);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "music/sp32.h"
+#include "platform/gf1.h"
 #include "platform/host_headless.h"
 #include "platform/machine.h"
 #include "platform/pit.h"
@@ -98,6 +99,62 @@ TEST(HeadlessMusic, SongKeepsStepWithTheRetracesAndTheRecording) {
     for (std::size_t i = 2 * (first_row + 10); i < audio.size(); ++i) energy += std::fabs(audio[i]);
     EXPECT_GT(energy / static_cast<double>(audio.size()), 1000.0);
     std::filesystem::remove_all(dir);
+}
+
+// Without a recording the headless host does not mix: the timer, the song
+// and the card's voices must still move exactly as when it records.
+TEST(HeadlessMusic, NotListeningMovesSongAndCardAsListeningDoes) {
+    Module m;
+    Instrument looped, once;
+    looped.data = square(300, 7);
+    looped.loop = true;
+    looped.loop_end = 300;
+    once.data = square(900, 13);
+    m.instruments = {looped, once};
+    m.patterns[0] = {{.row = 0, .channel = 0, .note = note(5, 0), .instrument = 1},
+                     {.row = 0, .channel = 1, .note = note(6, 3), .instrument = 2},
+                     {.row = 9, .channel = 2, .note = note(3, 7), .instrument = 2},
+                     {.row = 17, .channel = 1, .note = note(7, 11), .instrument = 1}};
+    m.orders = {0, 0};
+    Bytes image = build(m);
+
+    struct Run { std::vector<std::pair<int, int>> rows; std::vector<Gf1Voice> voices; };
+    auto play = [&](bool record) {
+        const std::filesystem::path dir =
+            std::filesystem::temp_directory_path() / ("vorn_headless_listen_" + std::to_string(getpid()));
+        std::filesystem::remove_all(dir);
+        Options options;
+        options.headless = true;
+        if (record) options.record_dir = dir.string();
+        HeadlessHost host(options);
+        std::string error;
+        EXPECT_EQ(host.start(&error), 0) << error;
+        machine_reset();
+        machine_set_host(&host);
+        SP_GUSBASE = 0;
+        SP_QUIET = 1;
+        SP_START(image.data(), static_cast<dword>(image.size()));
+        Run r;
+        for (int n = 0; n < 300; ++n) {
+            wait_next_retrace();
+            r.rows.emplace_back(SP_ACTORDER, SP_ACTROW);
+        }
+        for (int v = 0; v < GF1_VOICES; ++v) r.voices.push_back(gf1_card()->voice(v));
+        EXPECT_TRUE(host.finish(&error)) << error;
+        machine_set_host(nullptr);
+        SP_STOP();
+        std::filesystem::remove_all(dir);
+        return r;
+    };
+    const Run heard = play(true), unheard = play(false);
+    EXPECT_EQ(heard.rows, unheard.rows);
+    int running = 0;
+    for (int v = 0; v < GF1_VOICES; ++v) {
+        EXPECT_EQ(heard.voices[v].position, unheard.voices[v].position) << "voice " << v;
+        EXPECT_EQ(heard.voices[v].control, unheard.voices[v].control) << "voice " << v;
+        running += !(heard.voices[v].control & 3);
+    }
+    EXPECT_GT(running, 0);  // the comparison saw voices in motion
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "driver/loader.h"
 #include "driver/memory.h"
 #include "music/music_driver.h"
+#include "platform/environment.h"
 #include "tests/music/player_fixture.h"
 
 using namespace s3m;
@@ -26,16 +26,12 @@ protected:
         buffer.assign(MODPLACE_SIZE, 0);
         modplace = buffer.data();
         saved_path = data_file_path() ? data_file_path() : "";
-        const char* u = std::getenv("ULTRASND");
-        had_ultrasnd = u != nullptr;
-        if (u) saved_ultrasnd = u;
     }
     void TearDown() override {
         PlayerTest::TearDown();
         modplace = saved_modplace;
         set_data_file_path(saved_path.c_str());
-        if (had_ultrasnd) setenv("ULTRASND", saved_ultrasnd.c_str(), 1);
-        else unsetenv("ULTRASND");
+        environment_reset();
         std::filesystem::remove(file);
     }
 
@@ -61,8 +57,7 @@ protected:
 
     std::vector<byte> buffer;
     byte* saved_modplace = nullptr;
-    std::string saved_path, saved_ultrasnd;
-    bool had_ultrasnd = false;
+    std::string saved_path;
     std::string file = (std::filesystem::temp_directory_path() / ("vorn_music_driver_" + std::to_string(getpid()) + ".dat")).string();
 };
 
@@ -70,14 +65,14 @@ TEST_F(MusicDriverTest, PortFromTheFirstThreeCharactersOfUltrasnd) {
     struct Case { const char* value; word base; };
     const std::vector<Case> cases = {{"240,1,1,5,5", 0x240}, {"220", 0x220}, {"2", 0x2}, {"26x0", 0x26}, {"", 0}};
     for (const Case& c : cases) {
-        setenv("ULTRASND", c.value, 1);
+        environment_set("ULTRASND", c.value);
         SP_GUSBASE = 0x999;
         testing::internal::CaptureStdout();
         getgusport();
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
         EXPECT_EQ(SP_GUSBASE, c.base) << c.value;
     }
-    unsetenv("ULTRASND");
+    environment_set("ULTRASND", nullptr);
     SP_GUSBASE = 0;
     testing::internal::CaptureStdout();
     getgusport();
@@ -91,7 +86,7 @@ TEST_F(MusicDriverTest, StartmusicPlaysTheFirstSongAndUpdateinfoFollowsIt) {
     second.instruments = {square_instrument()};
     second.speed = 3;
     write_data_file(build(first), build(second));
-    unsetenv("ULTRASND");
+    environment_set("ULTRASND", nullptr);
     SP_GUSBASE = 0;
     getgusport();
     testing::internal::CaptureStdout();
@@ -128,6 +123,23 @@ TEST_F(MusicDriverTest, UnreadableDataFileEndsWithTheFormatMessage) {
     EXPECT_EQ(run(startmusic), 0);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "DEMO_INIT: LOADING MUSIC\nSP_ERROR: MUSIC FORMAT UNKNOWN OR MUSIC FILE NOT FOUND!");
+}
+
+// A data file that ends before the second song: the player is given what was
+// read (nothing), not the first song left in the buffer, and refuses it.
+TEST_F(MusicDriverTest, SecondSongMissingEndsWithTheFormatMessage) {
+    Module first;
+    write_data_file(build(first), build(first));
+    std::filesystem::resize_file(file, ofs2);
+    SP_GUSBASE = 0;
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(run(startmusic), -1);
+    testing::internal::GetCapturedStdout();
+    SP_QUIET = 0;
+    stopmusic();
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(run(startmusic2), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "SP_ERROR: MUSIC FORMAT UNKNOWN OR MUSIC FILE NOT FOUND!");
 }
 
 }  // namespace

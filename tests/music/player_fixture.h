@@ -36,9 +36,9 @@ protected:
         SP_QUIET = 0;
     }
 
-    // Loads and starts `m`; returns the exit status when the player ends the
+    // Loads and starts `module`; returns the exit status when the player ends the
     // process, -1 when it starts.
-    int start(const s3m::Module& m) { return start_image(s3m::build(m)); }
+    int start(const s3m::Module& module) { return start_image(s3m::build(module)); }
 
     int start_image(s3m::Bytes bytes) {
         image = std::move(bytes);
@@ -50,8 +50,8 @@ protected:
         return -1;
     }
 
-    static void ticks(int n) {
-        for (int i = 0; i < n; ++i) POLLMUSIC();
+    static void ticks(int count) {
+        for (int i = 0; i < count; ++i) POLLMUSIC();
     }
 
     static Gf1Voice voice(int v) { return gf1_card()->voice(v); }

@@ -192,4 +192,48 @@ TEST_F(Gf1Test, SilentInResetOrWithTheLineOutOffAndOnlyActiveVoicesPlay) {
     EXPECT_EQ(card->voice(14).control & 3, 3);
 }
 
+// A card that only moves on (no one listens) must end every voice where
+// mixing leaves it: positions, loop wraps, the stop at a one-shot's end.
+TEST_F(Gf1Test, AdvancingWithoutMixingLeavesTheVoicesAsMixingDoes) {
+    struct Voice { dword start, loop, end; word frequency; byte mode; };
+    struct Case { const char* what; byte active; int rate; std::vector<Voice> voices; std::vector<int> chunks; };
+    const std::vector<Case> cases = {
+        {"loop and one-shot", 0xCD, 44100, {{100, 150, 200, 1024, 8}, {100, 150, 200, 700, 0}}, {1, 37, 100, 4096}},
+        {"many wraps a frame", 0xDF, 48000, {{0, 10, 13, 65535, 8}, {0, 0, 1, 40000, 8}}, {3, 999, 7}},
+        {"standing still", 0xCD, 48000, {{500, 0, 900, 0, 8}, {899, 0, 900, 0, 0}}, {100, 100}},
+        {"loop start after end", 0xCD, 22050, {{10, 300, 200, 1024, 8}}, {50, 500}},
+        {"stopped and stopping", 0xCF, 44100, {{0, 0, 999, 1024, 3}, {0, 0, 999, 1024, 2}, {0, 0, 5, 333, 0}}, {10, 10}},
+        {"end at zero", 0xCD, 48000, {{0, 0, 0, 1024, 8}, {0, 0, 0, 1024, 0}}, {5}},
+        {"top of memory", 0xCD, 44100, {{0xFFF00, 0xFFF00, 0xFFFFF, 2000, 8}}, {1000, 3000}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<Gf1> cards[2];
+        for (auto& each : cards) {
+            card = std::make_unique<Gf1>();
+            run(c.active);
+            for (std::size_t v = 0; v < c.voices.size(); ++v) {
+                const Voice& x = c.voices[v];
+                start_voice(static_cast<int>(v), x.start, x.loop, x.end, x.frequency, x.mode);
+            }
+            each = std::move(card);
+        }
+        for (int chunk : c.chunks) {
+            std::vector<float> out(2 * static_cast<std::size_t>(chunk), 0.0f);
+            cards[0]->render(out.data(), chunk, c.rate);
+            cards[1]->advance(chunk, c.rate);
+            for (int v = 0; v < GF1_VOICES; ++v) {
+                const Gf1Voice a = cards[0]->voice(v), b = cards[1]->voice(v);
+                EXPECT_EQ(a.position, b.position) << "voice " << v << " after " << chunk;
+                EXPECT_EQ(a.control, b.control) << "voice " << v << " after " << chunk;
+            }
+        }
+    }
+    // Held in reset nothing moves either way.
+    card = std::make_unique<Gf1>();
+    start_voice(0, 0, 0, 999, 1024, 0);
+    card->advance(100, 44100);
+    EXPECT_DOUBLE_EQ(position(0), 0.0);
+}
+
 }  // namespace

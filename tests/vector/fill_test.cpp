@@ -24,21 +24,21 @@ protected:
     }
     // Planar texture coordinates in whole texels.
     static void put_tex(dword i, int u, int v) { creat_vtx[i] = {u * U, v * U}; }
-    int first_painted(int y) {
-        for (int x = 0; x < 320; ++x)
-            if (painted(x, y)) return x;
+    int first_painted(int yp) {
+        for (int xp = 0; xp < 320; ++xp)
+            if (painted(xp, yp)) return xp;
         return -1;
     }
-    int last_painted(int y) {
-        for (int x = 319; x >= 0; --x)
-            if (painted(x, y)) return x;
+    int last_painted(int yp) {
+        for (int xp = 319; xp >= 0; --xp)
+            if (painted(xp, yp)) return xp;
         return -1;
     }
     int painted_count() {
-        int n = 0;
-        for (int y = 0; y < 100; ++y)
-            for (int x = 0; x < 320; ++x) n += painted(x, y);
-        return n;
+        int count = 0;
+        for (int yp = 0; yp < 100; ++yp)
+            for (int xp = 0; xp < 320; ++xp) count += painted(xp, yp);
+        return count;
     }
 };
 
@@ -163,9 +163,9 @@ protected:
         VectorTest::SetUp();
         std::memset(phongmaps, 100, MAPSIZE);
     }
-    void glow_at(int px, int py, sdword z = 0) {
-        for (dword i = 0; i < 3; ++i) put_vertex(i, px, py, z);
-        creat_v[0].z = z;
+    void glow_at(int px, int py, sdword zp = 0) {
+        for (dword i = 0; i < 3; ++i) put_vertex(i, px, py, zp);
+        creat_v[0].z = zp;
         one_face(-1, -2);
         fillthem();
     }
@@ -173,9 +173,9 @@ protected:
 
 TEST_F(Glow, CentredGlowCoversItsSquareClippedAtTheFrame) {
     glow_at(160, 50);
-    for (int y = 0; y < 100; ++y)
-        for (int x = 0; x < 320; ++x)
-            EXPECT_EQ(painted(x, y), x >= 32 && x <= 287 && y <= 98) << x << "," << y;
+    for (int yp = 0; yp < 100; ++yp)
+        for (int xp = 0; xp < 320; ++xp)
+            EXPECT_EQ(painted(xp, yp), xp >= 32 && xp <= 287 && yp <= 98) << xp << "," << yp;
     EXPECT_EQ(pixel(32, 0)[0], 100);
 }
 

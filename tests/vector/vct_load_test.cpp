@@ -4,6 +4,9 @@
 #include <string>
 
 #include "content/vct_writer.h"
+#include "driver/loader.h"
+#include "driver/memory.h"
+#include "platform/host.h"
 #include "tests/vector/vector_fixture.h"
 #include "vector/vct_load.h"
 
@@ -194,4 +197,25 @@ TEST_F(VctLoad, AcceptsWhatTheEngineCanRunSafely) {
         c.change(o);
         EXPECT_EQ(install(write_vct(o)), nullptr) << c.what;
     }
+}
+
+// A load the loader refuses (here: no data file) gives its read buffer back:
+// with room on the heap for one buffer only, the second load must fail the
+// same way, not for want of memory.
+TEST_F(VctLoad, RefusedLoadGivesItsBufferBack) {
+    set_data_file_path("/nonexistent/VORN.EXE");
+    set_show_heap_limit(show_heap_in_use() + VCT_BUFFER_SIZE + 1000);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        testing::internal::CaptureStdout();
+        int status = -1;
+        try {
+            load_VCT(15);
+        } catch (const ProgramExit& e) {
+            status = e.status;
+        }
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "Overlay file not found, terminating...\n") << attempt;
+        EXPECT_EQ(status, 1);
+    }
+    set_show_heap_limit(0);
+    set_data_file_path(VORN_BUILD_DIR "/VORN.EXE");
 }

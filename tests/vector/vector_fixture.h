@@ -23,8 +23,8 @@ protected:
     static constexpr sdword U = 65536;  // one unit in 16.16
 
     // A world vertex with its projection at whole pixels (px, py).
-    static void put_vertex(dword i, sdword px, sdword py, sdword z = 0) {
-        creat_v[i] = {0, 0, z, 0};
+    static void put_vertex(dword i, sdword px, sdword py, sdword zp = 0) {
+        creat_v[i] = {0, 0, zp, 0};
         persp_v[i] = {px * U, py * U};
     }
 
@@ -34,9 +34,9 @@ protected:
         lastvisf = 1;
     }
 
-    static const byte* pixel(int x, int y) { return picbuff + y * 960 + x * 3; }
-    static bool painted(int x, int y) {
-        const byte* p = pixel(x, y);
+    static const byte* pixel(int xp, int yp) { return picbuff + yp * 960 + xp * 3; }
+    static bool painted(int xp, int yp) {
+        const byte* p = pixel(xp, yp);
         return p[0] | p[1] | p[2];
     }
 };

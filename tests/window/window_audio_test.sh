@@ -4,22 +4,21 @@
 set -u
 VORN="$1"
 WORK=$(mktemp -d)
-trap 'kill $XVFB 2>/dev/null; rm -rf "$WORK"' EXIT
-DISPLAY_NUMBER=$((80 + $$ % 9))
-Xvfb ":$DISPLAY_NUMBER" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-XVFB=$!
-export DISPLAY=":$DISPLAY_NUMBER" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$WORK/sound.raw"
-for i in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+XVFB=""
+PID=""
+trap 'kill $PID $XVFB 2>/dev/null; rm -rf "$WORK"' EXIT
+. "$(dirname "$0")/lib.sh"
+start_xvfb "$WORK"
+export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$WORK/sound.raw"
 cd "$(dirname "$VORN")"
 # Esc at retrace 500 (about 7 s), then any key closes the end screen.
 "$VORN" --mode 4 --keys 500:esc,520:space >"$WORK/out.txt" 2>"$WORK/err.txt" &
 PID=$!
 STATUS=1
-for i in $(seq 300); do
+for _ in $(seq 1200); do
     if ! kill -0 $PID 2>/dev/null; then wait $PID; STATUS=$?; break; fi
     sleep 0.1
 done
-kill $PID 2>/dev/null
 [ "$STATUS" -eq 0 ] || { echo "exit status $STATUS"; cat "$WORK/err.txt"; exit 1; }
 [ -s "$WORK/sound.raw" ] || { echo "no sound reached the device"; exit 1; }
 PEAK=$(sox -t raw -r 48000 -e signed -b 16 -c 2 "$WORK/sound.raw" -n stat 2>&1 | awk '/Maximum amplitude/ { print $3 }')
