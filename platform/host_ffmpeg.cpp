@@ -2,8 +2,8 @@
 
 #include <errno.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <string.h>
 #include <sys/wait.h>
@@ -23,7 +23,8 @@ std::string last_line(const std::string& text) {
     std::size_t end = text.find_last_not_of("\r\n \t");
     if (end == std::string::npos) return "";
     const std::size_t start = text.find_last_of("\r\n", end);
-    return text.substr(start == std::string::npos ? 0 : start + 1, end + 1 - (start == std::string::npos ? 0 : start + 1));
+    return text.substr(start == std::string::npos ? 0 : start + 1,
+                       end + 1 - (start == std::string::npos ? 0 : start + 1));
 }
 
 }  // namespace
@@ -188,7 +189,8 @@ bool FfmpegProcess::finish(std::string* error) {
     if (stalled_)
         *error = "ffmpeg read nothing for " + std::to_string(STALL_SECONDS) + " seconds and was ended";
     else if (WIFSIGNALED(status))
-        *error = "ffmpeg was ended by signal " + std::to_string(WTERMSIG(status)) + " (" + strsignal(WTERMSIG(status)) + ")";
+        *error =
+            "ffmpeg was ended by signal " + std::to_string(WTERMSIG(status)) + " (" + strsignal(WTERMSIG(status)) + ")";
     else
         *error = "ffmpeg failed (exit status " + std::to_string(WEXITSTATUS(status)) + ")";
     if (!said.empty()) *error += ": " + said;

@@ -13,7 +13,7 @@
 #include <vector>
 
 class FfmpegProcess {
-public:
+  public:
     FfmpegProcess() = default;
     ~FfmpegProcess();
     FfmpegProcess(const FfmpegProcess&) = delete;
@@ -36,7 +36,7 @@ public:
     // it exited with 0.
     bool finish(std::string* error);
 
-private:
+  private:
     // Bytes on their way into one pipe.
     struct Outgoing {
         int fd = -1;
