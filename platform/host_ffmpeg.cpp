@@ -2,8 +2,8 @@
 
 #include <errno.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <string.h>
 #include <sys/wait.h>
@@ -23,7 +23,8 @@ std::string last_line(const std::string& text) {
     std::size_t end = text.find_last_not_of("\r\n \t");
     if (end == std::string::npos) return "";
     const std::size_t start = text.find_last_of("\r\n", end);
-    return text.substr(start == std::string::npos ? 0 : start + 1, end + 1 - (start == std::string::npos ? 0 : start + 1));
+    return text.substr(start == std::string::npos ? 0 : start + 1,
+                       end + 1 - (start == std::string::npos ? 0 : start + 1));
 }
 
 }  // namespace
@@ -163,13 +164,15 @@ bool FfmpegProcess::write_sound(const void* data, std::size_t bytes) {
 
 bool FfmpegProcess::finish(std::string* error) {
     if (pid_ <= 0) return true;
-    // End of the picture, the rest of the sound, end of the sound: ffmpeg
-    // finishes the file and exits.
-    while (!picture_.chunks.empty() || !sound_.chunks.empty())
+    // The rest of the picture, its end, the rest of the sound, its end:
+    // ffmpeg finishes the file and exits.
+    while (!picture_.chunks.empty())
         if (!wait_and_send()) break;
     close_fd(picture_.fd);
-    close_fd(sound_.fd);
     picture_.chunks.clear();
+    while (!sound_.chunks.empty())
+        if (!wait_and_send()) break;
+    close_fd(sound_.fd);
     sound_.chunks.clear();
     int status = 0;
     while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
@@ -186,7 +189,8 @@ bool FfmpegProcess::finish(std::string* error) {
     if (stalled_)
         *error = "ffmpeg read nothing for " + std::to_string(STALL_SECONDS) + " seconds and was ended";
     else if (WIFSIGNALED(status))
-        *error = "ffmpeg was ended by signal " + std::to_string(WTERMSIG(status)) + " (" + strsignal(WTERMSIG(status)) + ")";
+        *error =
+            "ffmpeg was ended by signal " + std::to_string(WTERMSIG(status)) + " (" + strsignal(WTERMSIG(status)) + ")";
     else
         *error = "ffmpeg failed (exit status " + std::to_string(WEXITSTATUS(status)) + ")";
     if (!said.empty()) *error += ": " + said;

@@ -13,7 +13,7 @@
 #include <vector>
 
 class FfmpegProcess {
-public:
+  public:
     FfmpegProcess() = default;
     ~FfmpegProcess();
     FfmpegProcess(const FfmpegProcess&) = delete;
@@ -35,9 +35,8 @@ public:
     // False with a message (ffmpeg's own last line, or how it ended) unless
     // it exited with 0.
     bool finish(std::string* error);
-    bool running() const { return pid_ > 0; }
 
-private:
+  private:
     // Bytes on their way into one pipe.
     struct Outgoing {
         int fd = -1;

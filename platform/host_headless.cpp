@@ -163,7 +163,6 @@ void HeadlessHost::show_frame(const std::uint8_t* rgb, std::uint64_t number) {
     if (frames_) frames_->add(rgb, frames_written_);
     if (video_ && video_error_.empty() && !video_->add_frame(rgb)) video_failed();
     if (frames_ || video_) ++frames_written_;
-    if (progress_ && number % 35 == 0) progress(false);
 }
 
 bool HeadlessHost::wants_picture(std::uint64_t number) const {

@@ -10,7 +10,7 @@
 #include <vector>
 
 class PngFrameWriter {
-public:
+  public:
     // `workers` threads (at least one) write into `dir`.
     PngFrameWriter(std::string dir, int workers);
     ~PngFrameWriter();
@@ -23,7 +23,7 @@ public:
     // Waits until every queued frame is written; false if any could not be.
     bool finish();
 
-private:
+  private:
     struct Job {
         std::uint64_t number;
         std::vector<std::uint8_t> rgb;
@@ -33,8 +33,8 @@ private:
     std::string dir_;
     std::size_t max_waiting_;
     std::mutex mutex_;
-    std::condition_variable job_ready_;   // a job was queued, or the writer is stopping
-    std::condition_variable job_done_;    // a job was taken or written
+    std::condition_variable job_ready_;  // a job was queued, or the writer is stopping
+    std::condition_variable job_done_;   // a job was taken or written
     std::deque<Job> waiting_;
     std::vector<std::vector<std::uint8_t>> spare_;  // buffers of written frames, reused
     int busy_ = 0;

@@ -18,7 +18,7 @@ std::string video_scale_filter(int width, int height);
 std::vector<std::string> video_ffmpeg_args(const Options& options, int rate);
 
 class VideoWriter {
-public:
+  public:
     // Starts ffmpeg (looked up on PATH).
     bool start(const Options& options, int rate, std::string* error);
     bool add_frame(const std::uint8_t* rgb);
@@ -26,6 +26,6 @@ public:
     // Ends the input and waits for ffmpeg to write the file.
     bool finish(std::string* error);
 
-private:
+  private:
     FfmpegProcess ffmpeg_;
 };

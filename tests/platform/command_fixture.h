@@ -39,6 +39,9 @@ struct ScratchDir {
     std::string operator/(const std::string& name) const { return (path / name).string(); }
 };
 
+// `text` as one word for sh (the test's own names hold no single quote).
+inline std::string quoted(const std::string& text) { return "'" + text + "'"; }
+
 inline std::string vorn() { return std::string(VORN_BUILD_DIR) + "/vorn --data " + VORN_BUILD_DIR + "/VORN.EXE"; }
 
 }  // namespace command_fixture

@@ -39,7 +39,8 @@ TEST(Recording, OlderRecordingIsRefusedUnlessOverwritten) {
     // Refused: one line naming the folder, status 2, nothing touched.
     const Result refused = run(record + " --frames 5 2>&1 >/dev/null");
     EXPECT_EQ(refused.status, 2);
-    EXPECT_EQ(refused.out, "vorn: " + rec + " already holds a recording (frame-*.png); add --overwrite to replace it\n");
+    EXPECT_EQ(refused.out,
+              "vorn: " + rec + " already holds a recording (frame-*.png); add --overwrite to replace it\n");
     EXPECT_EQ(frame_count(rec), 32);
     EXPECT_EQ(contents(dir.path / "rec/audio.wav"), first_sound);
 
@@ -54,7 +55,8 @@ TEST(Recording, OlderRecordingIsRefusedUnlessOverwritten) {
     // A folder without frames is recorded into as it is.
     fs::create_directories(dir.path / "other");
     std::ofstream(dir.path / "other/audio.wav") << "not a recording";
-    EXPECT_EQ(run(vorn() + " --headless --mode 4 --frames 10 --record " + (dir / "other") + " >/dev/null 2>&1").status, 0);
+    EXPECT_EQ(run(vorn() + " --headless --mode 4 --frames 10 --record " + (dir / "other") + " >/dev/null 2>&1").status,
+              0);
     EXPECT_EQ(frame_count(dir.path / "other"), 12);
 }
 
@@ -67,7 +69,8 @@ TEST(Recording, FramesCarryNoAspectChunk) {
     const std::string png = contents(dir.path / "rec/frame-000011.png");
     std::vector<std::string> chunks;
     for (std::size_t at = 8; at + 8 <= png.size();) {
-        const std::uint32_t size = static_cast<std::uint8_t>(png[at]) << 24 | static_cast<std::uint8_t>(png[at + 1]) << 16 |
+        const std::uint32_t size = static_cast<std::uint8_t>(png[at]) << 24 |
+                                   static_cast<std::uint8_t>(png[at + 1]) << 16 |
                                    static_cast<std::uint8_t>(png[at + 2]) << 8 | static_cast<std::uint8_t>(png[at + 3]);
         chunks.push_back(png.substr(at + 4, 4));
         at += 12 + size;
@@ -84,13 +87,16 @@ TEST(Recording, ReadmeVideoCommandGivesSquarePixelsAt4By3) {
         << "no ffmpeg command in README.md";
     std::string command = m[1];
     ScratchDir dir("vorn_readme_video");
-    ASSERT_EQ(run(vorn() + " --headless --mode 4 --frames 60 --record " + (dir / "rec") + " >/dev/null 2>&1").status, 0);
+    ASSERT_EQ(run(vorn() + " --headless --mode 4 --frames 60 --record " + (dir / "rec") + " >/dev/null 2>&1").status,
+              0);
     command = std::regex_replace(command, std::regex("DIR/"), dir / "rec/");
     command = std::regex_replace(command, std::regex("out\\.mp4"), dir / "out.mp4");
     command = "ffmpeg -v error -nostdin" + command.substr(6);
     ASSERT_EQ(run(command + " 2>&1").status, 0) << command;
-    const Result p = run("ffprobe -v error -select_streams v:0 -show_entries "
-                         "stream=codec_name,pix_fmt,sample_aspect_ratio,display_aspect_ratio -of csv=p=0 " + (dir / "out.mp4"));
+    const Result p =
+        run("ffprobe -v error -select_streams v:0 -show_entries "
+            "stream=codec_name,pix_fmt,sample_aspect_ratio,display_aspect_ratio -of csv=p=0 " +
+            (dir / "out.mp4"));
     EXPECT_EQ(p.out, "h264,1:1,4:3,yuv420p\n");
 }
 

@@ -26,10 +26,12 @@ bool have_ffmpeg() { return run("command -v ffmpeg && command -v ffprobe").statu
 // its DURATION tag. (Matroska shifts both streams by the AAC encoder's
 // priming, so the picture starts a little after 0 there.)
 std::map<std::string, std::map<std::string, std::string>> probe(const std::string& file) {
-    const Result r = run("ffprobe -v error -count_frames -show_entries "
-                         "stream=codec_type,codec_name,pix_fmt,width,height,sample_aspect_ratio,"
-                         "display_aspect_ratio,start_time,duration,nb_read_frames:stream_tags=DURATION "
-                         "-of default=noprint_wrappers=1 " + file);
+    const Result r =
+        run("ffprobe -v error -count_frames -show_entries "
+            "stream=codec_type,codec_name,pix_fmt,width,height,sample_aspect_ratio,"
+            "display_aspect_ratio,start_time,duration,nb_read_frames:stream_tags=DURATION "
+            "-of default=noprint_wrappers=1 " +
+            file);
     std::map<std::string, std::map<std::string, std::string>> streams;
     std::map<std::string, std::string> fields;
     auto close_stream = [&] {
@@ -74,17 +76,21 @@ TEST(Video, ContainersCodecsAspectAndLength) {
         const char* size;
     } cases[] = {
         {"ten-seconds.mp4", "", 699, "h264", "aac", "960x720"},
-        {"short.mkv", "--video-size 1280x960", 120, "h264", "aac", "1280x960"},
+        // A name that a shell or ffmpeg would read as more than a file name.
+        {"pipe:1 $(touch x);-y.mkv", "--video-size 1280x960", 120, "h264", "aac", "1280x960"},
         {"short-lossless.mkv", "--lossless --video-size 640x480", 120, "ffv1", "flac", "640x480"},
         {"short.webm", "--video-size 1440x1080", 120, "vp9", "opus", "1440x1080"},
     };
     const double frame = 1 / RETRACE_HZ;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
-        const Result made = run(vorn() + " --mode 4 --frames " + std::to_string(c.frames) + " " + c.options +
-                                " --video " + (dir / c.file) + " 2>&1 >/dev/null");
+        const Result made =
+            run("cd " + quoted(dir.path.string()) + " && " + vorn() + " --mode 4 --frames " + std::to_string(c.frames) +
+                " " + c.options + " --video " + quoted(dir / c.file) + " 2>&1 >/dev/null");
         ASSERT_EQ(made.status, 0) << made.out;
-        auto s = probe(dir / c.file);
+        ASSERT_TRUE(std::filesystem::exists(dir / c.file));
+        EXPECT_FALSE(std::filesystem::exists(dir / "x"));
+        auto s = probe(quoted(dir / c.file));
         auto& v = s["video"];
         auto& a = s["audio"];
         EXPECT_EQ(v["codec_name"], c.video);
@@ -118,7 +124,8 @@ TEST(Video, LosslessEqualsTheRecording) {
     ASSERT_EQ(run(vorn() + " " + frames + " --headless --record " + (dir / "rec") + " >/dev/null").status, 0);
 
     const std::string filter = video_scale_filter(960, 720);
-    const std::string from_video = read_all("ffmpeg -v error -i " + (dir / "show.mkv") + " -f rawvideo -pix_fmt rgb24 -");
+    const std::string from_video =
+        read_all("ffmpeg -v error -i " + (dir / "show.mkv") + " -f rawvideo -pix_fmt rgb24 -");
     const std::string from_pngs = read_all("ffmpeg -v error -framerate 35043/500 -i " + (dir / "rec") +
                                            "/frame-%06d.png -vf " + filter + " -f rawvideo -pix_fmt rgb24 -");
     const std::size_t frame_bytes = 960 * 720 * 3;
@@ -175,8 +182,10 @@ TEST(Video, FailingFfmpegEndsTheProgram) {
 
 TEST(Video, OptionsThatDoNotFit) {
     const char* wrong[] = {
-        "--video show.avi", "--video show.mp4 --lossless", "--lossless", "--video show.mkv --video-size 800x600",
-        "--video-size 960x720", "--video show.mp4 --contact-sheet sheet.png", "--overwrite",
+        "--video show.avi",     "--video show.mp4 --lossless",
+        "--lossless",           "--video show.mkv --video-size 800x600",
+        "--video-size 960x720", "--video show.mp4 --contact-sheet sheet.png",
+        "--overwrite",
     };
     for (const char* options : wrong) {
         const Result r = run(vorn() + " " + options + " 2>&1");
