@@ -12,11 +12,15 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:detec
 export LSAN_OPTIONS=suppressions=$root/scripts/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-CXX=clang++ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORN_SANITIZE=ON >/dev/null
+CXX=clang++ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORN_SANITIZE=ON \
+    -DVORN_WERROR="${VORN_WERROR:-OFF}" >/dev/null
 cmake --build build-asan -j"$(nproc)"
 # The twenty whole shows of the Esc property (EscAtRandom) run in the plain
 # build only: under the sanitizers they alone would take some twenty minutes.
-(cd build-asan && ctest --output-on-failure -j"$(nproc)" -E 'EscAtRandom')
+# So do the window tests: they hold the show to the wall clock, which the
+# sanitizers slow several times, and they load the X, GL and sound libraries
+# of the system, whose leaks are not ours to mend.
+(cd build-asan && ctest --output-on-failure -j"$(nproc)" -E 'EscAtRandom|^window\.')
 
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
