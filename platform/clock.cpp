@@ -28,6 +28,7 @@ void wait_next_retrace() {
 
 void machine_set_host(Host* host) { current_host = host; }
 Host* machine_host() { return current_host; }
+bool machine_pictures_wanted() { return !current_host || current_host->wants_pictures(); }
 
 void clock_set_monitor(MonitorScanout scanout) { monitor = scanout; }
 

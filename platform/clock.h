@@ -21,6 +21,8 @@ void wait_next_retrace();
 struct Host;
 void machine_set_host(Host* host);
 Host* machine_host();
+// Whether the host will ever look at a picture of this run (true without a host).
+bool machine_pictures_wanted();
 
 // The monitor: draws the picture of retrace `retrace` into `rgb` (640 x 400
 // RGB). The graphics card installs itself here when it is powered on.

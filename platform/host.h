@@ -13,6 +13,9 @@ struct Host {
     // Whether anyone looks at the picture of retrace `number`. When not, the
     // monitor does not scan it out and show_frame is not called for it.
     virtual bool wants_picture(std::uint64_t /*number*/) const { return true; }
+    // Whether any picture of the run is ever to be looked at. When not (and
+    // it never changes back), the show need not present its frames at all.
+    virtual bool wants_pictures() const { return true; }
     // Moves keys that have arrived into the keyboard buffer.
     virtual void poll_input() {}
     // Whether a key can still arrive while the show waits for one.

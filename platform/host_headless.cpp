@@ -170,6 +170,10 @@ bool HeadlessHost::wants_picture(std::uint64_t number) const {
     return frames_ || video_ || (on_frame && (!frame_wanted || frame_wanted(number)));
 }
 
+bool HeadlessHost::wants_pictures() const {
+    return !options_.record_dir.empty() || !options_.video_file.empty() || on_frame;
+}
+
 void HeadlessHost::poll_input() {
     const std::uint64_t now = retraces_passed();
     if (progress_ && now > 0 && (now - 1) % 35 == 0) progress(false);

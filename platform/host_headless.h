@@ -33,6 +33,10 @@ public:
     // The picture is scanned out only for the recording or for on_frame (and
     // then only the retraces frame_wanted accepts, when it is set).
     bool wants_picture(std::uint64_t number) const override;
+    // Not without --record, --video or on_frame (set before the show runs).
+    // A run with --scene that records wants them from the start: motion
+    // blur carries the frames before the scene into its first one.
+    bool wants_pictures() const override;
     void poll_input() override;
     bool input_possible() const override;
     void scene_started(int number, const char* position) override;

@@ -1,9 +1,12 @@
 // Frame presentation: the work buffer (or an indexed frame with its palette)
 // is blended into fakebuffer in the layout of the mode, then copied into
-// video memory after the retrace.
+// video memory after the retrace. When the host will never look at a picture
+// the blend and the copies are left out (nothing else reads fakebuffer or
+// video memory); the registers, the page flip and the retrace wait stay.
 #include <cstdint>
 #include <cstring>
 
+#include "platform/clock.h"
 #include "platform/physmem.h"
 #include "platform/ports.h"
 #include "video/drav20.h"
@@ -18,7 +21,14 @@ void blend24(byte* __restrict to, const byte* __restrict frame, Mix mix) {
     for (int i = 0; i < WORKBUFFER_SIZE; ++i) to[i] = static_cast<byte>(mix(to[i], frame[i]));
 }
 
-void mode_x_copy() {
+void mode_x_copy(bool shown) {
+    if (!shown) {
+        for (int p = 0; p < 4; ++p) {
+            outp(0x3C4, 2);
+            outp(0x3C5, static_cast<byte>(1 << p));
+        }
+        return;
+    }
     static byte planes[4][24000];
     for (int j = 0; j < 24000; ++j) {
         std::uint32_t four;  // the bytes of planes 0-3, lowest first
@@ -59,55 +69,56 @@ void linear_32bit_copy() {
 }
 
 void present(sdword mode, const byte* frame, const byte* palette) {
+    const bool shown = machine_pictures_wanted();
     switch (mode) {
     case 0:
-        prepare18(frame, palette);
+        if (shown) prepare18(frame, palette);
         outp(0x3D4, 0x0D);
         outp(0x3D5, static_cast<byte>(pageoffset & 0xFF));
         outp(0x3D4, 0x0C);
         outp(0x3D5, static_cast<byte>(pageoffset >> 8));
         pageoffset ^= 0x8000;
         rasterwait();
-        mode_x_copy();
+        mode_x_copy(shown);
         break;
     case 1:
-        prepare18(frame, palette);
+        if (shown) prepare18(frame, palette);
         rasterwait();
         bankswitch(0);
-        phys_write(PHYS_VGA_WINDOW + 16000, fakebuffer, 49536);
+        if (shown) phys_write(PHYS_VGA_WINDOW + 16000, fakebuffer, 49536);
         bankswitch(1);
-        phys_write(PHYS_VGA_WINDOW, fakebuffer + 49536, 46464);
+        if (shown) phys_write(PHYS_VGA_WINDOW, fakebuffer + 49536, 46464);
         break;
     case 2:
-        prepare18(frame, palette);
+        if (shown) prepare18(frame, palette);
         rasterwait();
-        phys_write(linearaddress + 16000, fakebuffer, 96000);
+        if (shown) phys_write(linearaddress + 16000, fakebuffer, 96000);
         break;
     case 3:
-        prepare24(frame, palette);
+        if (shown) prepare24(frame, palette);
         rasterwait();
         bankswitch(0);
-        phys_write(PHYS_VGA_WINDOW, fakebuffer, 65536);
+        if (shown) phys_write(PHYS_VGA_WINDOW, fakebuffer, 65536);
         bankswitch(1);
-        phys_write(PHYS_VGA_WINDOW, fakebuffer + 65536, 30464);
+        if (shown) phys_write(PHYS_VGA_WINDOW, fakebuffer + 65536, 30464);
         break;
     case 4:
-        prepare24(frame, palette);
+        if (shown) prepare24(frame, palette);
         rasterwait();
-        phys_write(linearaddress, fakebuffer, 96000);
+        if (shown) phys_write(linearaddress, fakebuffer, 96000);
         break;
     case 5:
-        prepare24(frame, palette);
+        if (shown) prepare24(frame, palette);
         rasterwait();
-        windowed_32bit_copy();
+        if (shown) windowed_32bit_copy();
         break;
     case 6:
-        prepare24(frame, palette);
+        if (shown) prepare24(frame, palette);
         rasterwait();
-        linear_32bit_copy();
+        if (shown) linear_32bit_copy();
         break;
     case 7:
-        phys_write(PHYS_VGA_WINDOW, frame, 64000);
+        if (shown) phys_write(PHYS_VGA_WINDOW, frame, 64000);
         break;
     default:
         break;  // 8-11: nothing to present

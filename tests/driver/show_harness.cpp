@@ -44,6 +44,7 @@ struct HarnessHost : HeadlessHost {
     bool wants_picture(std::uint64_t number) const override {
         return (harness.on_frame && wanted(number)) || HeadlessHost::wants_picture(number);
     }
+    bool wants_pictures() const override { return harness.on_frame || HeadlessHost::wants_pictures(); }
     bool wanted(std::uint64_t number) const {
         return !harness.frame_wanted || harness.frame_wanted(number - harness.start);
     }
