@@ -16,7 +16,10 @@
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz_quiet_stdout();
     machine_reset();
-    gf1_install(0x220);
+    // A card with 256 KiB, as the first ones came: the player probes it and
+    // fits the samples into it, and uploading them (one port write a byte)
+    // takes a quarter of the time it would on a full card.
+    gf1_install(0x220, 256 * 1024);
     return 0;
 }
 

@@ -15,11 +15,11 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 CXX=clang++ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORN_SANITIZE=ON \
     -DVORN_WERROR="${VORN_WERROR:-OFF}" >/dev/null
 cmake --build build-asan -j"$(nproc)"
-# The twenty whole shows of the Esc property (EscAtRandom) run in the plain
-# build only: under the sanitizers they alone would take some twenty minutes.
-# So do the window tests: they hold the show to the wall clock, which the
-# sanitizers slow several times, and they load the X, GL and sound libraries
-# of the system, whose leaks are not ours to mend.
+# Left to the plain build: the twenty whole shows of the Esc property
+# (EscAtRandom), which alone would take some twenty minutes here, and the SDL
+# window under Xvfb: SDL unloads the X11 libraries it loaded at its end, so
+# what they keep can no longer be told apart from our own leaks; and the
+# window tests hold the show to the wall clock, which the sanitizers slow.
 (cd build-asan && ctest --output-on-failure -j"$(nproc)" -E 'EscAtRandom|^window\.')
 
 out=$(mktemp -d)

@@ -157,7 +157,7 @@ const char* check(const byte* file, dword size, header& h, layout& at) {
     for (dword n = 0; n < h.links; ++n) {
         const mainlink l = read_node(file + at.nodes + n * NODE_SIZE);
         if (l.objectnum != -1 && (l.objectnum < 0 || static_cast<dword>(l.objectnum) >= h.bodies))
-            return refuse("node %u places body %d but the file has %u bodies", n, l.objectnum + 1, h.bodies);
+            return refuse("node %u places body %d but the file has %u bodies", n, wadd(l.objectnum, 1), h.bodies);
         if (has_children(l) &&
             (l.linkst < 0 || std::int64_t(l.linkst) + l.link_num > static_cast<std::int64_t>(h.links)))
             return refuse("node %u has children %d to %lld but the file has %u nodes", n, l.linkst,

@@ -131,6 +131,7 @@ TEST_F(VctLoad, RefusesBadFilesWithoutTouchingTheStores) {
         {"names vertex", [](VctObject& o) { o.faces[0][0] = -1; }, nullptr},
         {"places body 2", [](VctObject& o) { o.nodes[1].objectnum = 2; }, nullptr},
         {"places body -4", [](VctObject& o) { o.nodes[1].objectnum = -4; }, nullptr},
+        {"places body -2147483648", [](VctObject& o) { o.nodes[1].objectnum = INT32_MIN; }, nullptr},
         {"has children", [](VctObject& o) { o.nodes[0].link_num = 2; }, nullptr},
         {"has children", [](VctObject& o) { o.nodes[0].linkst = -5; }, nullptr},
         {"selects map 2", [](VctObject& o) { o.nodes[1].phong = 2; }, nullptr},
