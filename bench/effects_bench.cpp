@@ -20,9 +20,9 @@
 
 namespace {
 
-constexpr std::size_t WORK_BUFFER = 96000;               // 320 x 100 truecolour
-constexpr std::size_t BUMP_OUTPUT = 318 * 98 * 3;        // all but the border
-constexpr std::size_t TEXTURE = 65536;                   // 256 x 256 indices
+constexpr std::size_t WORK_BUFFER = 96000;         // 320 x 100 truecolour
+constexpr std::size_t BUMP_OUTPUT = 318 * 98 * 3;  // all but the border
+constexpr std::size_t TEXTURE = 65536;             // 256 x 256 indices
 constexpr std::size_t LARGE_LIGHT = 128 * 64 * 3;
 
 // Picture-sized buffers with varied content, and the tables built once.
@@ -99,12 +99,14 @@ void BM_hullam5(benchmark::State& state) {
     Buffers& f = buffers();
     pregeneralo3();
     int calls = 0;
-    against_copy(state, WORK_BUFFER, [&] { hullam5(f.a.data() + 96000, f.b.data()); }, [&] {
-        if (++calls == 3000) {
-            pregeneralo3();
-            calls = 0;
-        }
-    });
+    against_copy(
+        state, WORK_BUFFER, [&] { hullam5(f.a.data() + 96000, f.b.data()); },
+        [&] {
+            if (++calls == 3000) {
+                pregeneralo3();
+                calls = 0;
+            }
+        });
     pregeneralo3();
 }
 BENCHMARK(BM_hullam5)->Name("hullam5");

@@ -30,7 +30,8 @@ void set_up(Gf1& card) {
         reg16(card, 0x43, static_cast<word>(a));
         reg8(card, 0x44, static_cast<byte>(a >> 16));
         const double t = 2 * M_PI * (a % 8192) / 64.0;
-        card.write8(0x107, static_cast<byte>(static_cast<sbyte>(std::lround(90 * std::sin(t) + 20 * std::sin(3.1 * t)))));
+        card.write8(0x107,
+                    static_cast<byte>(static_cast<sbyte>(std::lround(90 * std::sin(t) + 20 * std::sin(3.1 * t)))));
     }
     reg8(card, 0x4C, 7);
     card.write8(0x000, 0);
@@ -62,8 +63,8 @@ void BM_Gf1SixtySecondsOfSixteenVoices(benchmark::State& state) {
         }
     }
     // Seconds of sound made per second of running: the real-time factor.
-    state.counters["x_realtime"] = benchmark::Counter(60.0 * static_cast<double>(state.iterations()),
-                                                      benchmark::Counter::kIsRate);
+    state.counters["x_realtime"] =
+        benchmark::Counter(60.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_Gf1SixtySecondsOfSixteenVoices)->Unit(benchmark::kMillisecond);
 

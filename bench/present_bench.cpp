@@ -37,7 +37,10 @@ void BM_scanout(benchmark::State& state) {
     vga_reset();
     switch (state.range(0)) {
     case 0: vga_bios_set_mode(0x13); break;
-    case 1: vga_set_direct_colour_bytes(3); vga_vesa_set_mode(0x410F); break;
+    case 1:
+        vga_set_direct_colour_bytes(3);
+        vga_vesa_set_mode(0x410F);
+        break;
     default: vga_bios_set_mode(0x03); break;
     }
     const std::vector<byte> fill = patterned(65536);

@@ -92,7 +92,10 @@ void BM_Vector(benchmark::State& state) {
     vectinit();
     against_copy(state, VECTBUF_SIZE, vector);
     benchmark::DoNotOptimize(vectbuf[48000]);
-    zoommul = saved[0]; zoomdiv = saved[1]; rotdegx = saved[2]; rotdegy = saved[3];
+    zoommul = saved[0];
+    zoomdiv = saved[1];
+    rotdegx = saved[2];
+    rotdegy = saved[3];
     szenvedes = saved_flat;
 }
 BENCHMARK(BM_Vector)->Arg(1)->Arg(0);

@@ -7,8 +7,8 @@ using Bytes = std::vector<std::uint8_t>;
 
 struct ArchiveEntry {
     int number;
-    std::uint32_t size;      // exact size the show expects
-    Bytes (*generate)();     // nullptr: not generated yet, reserved as zeros
+    std::uint32_t size;   // exact size the show expects
+    Bytes (*generate)();  // nullptr: not generated yet, reserved as zeros
     const char* what;
 };
 

@@ -48,7 +48,8 @@ int main(int argc, char** argv) {
     for (std::size_t i = 0; i + 1 < args.size(); ++i) {
         if (args[i] == "--depfile") {
             depfile = args[i + 1];
-            args.erase(args.begin() + static_cast<std::ptrdiff_t>(i), args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
+            args.erase(args.begin() + static_cast<std::ptrdiff_t>(i),
+                       args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
             break;
         }
     }
@@ -69,8 +70,9 @@ int main(int argc, char** argv) {
     }
     const bool texts = args.size() == 2 && args[0] == "--texts";
     if (!texts && args.size() != 1) {
-        std::fprintf(stderr, "usage: vorn-bake OUTDIR [--depfile FILE] | vorn-bake --texts OUT.cpp [--depfile FILE]"
-                             " | vorn-bake --icon OUT.png SIZE\n");
+        std::fprintf(stderr,
+                     "usage: vorn-bake OUTDIR [--depfile FILE] | vorn-bake --texts OUT.cpp [--depfile FILE]"
+                     " | vorn-bake --icon OUT.png SIZE\n");
         return 2;
     }
     try {

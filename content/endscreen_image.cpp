@@ -16,9 +16,18 @@ constexpr int logo_top = 4;    // first text row of the logo
 constexpr int logo_rows = 10;  // text rows of the logo, 20 half-block pixels
 
 enum : std::uint8_t {
-    full = 219, lower = 220, upper = 223,
-    cyan = 3, magenta = 5, grey = 7, dark = 8, light_cyan = 11, light_magenta = 13,
-    light_cyan_on_cyan = 59, light_magenta_on_magenta = 93, dark_on_grey = 120,
+    full = 219,
+    lower = 220,
+    upper = 223,
+    cyan = 3,
+    magenta = 5,
+    grey = 7,
+    dark = 8,
+    light_cyan = 11,
+    light_magenta = 13,
+    light_cyan_on_cyan = 59,
+    light_magenta_on_magenta = 93,
+    dark_on_grey = 120,
 };
 
 // Colour of logo pixel row p (0..19): the chrome gradient.
@@ -35,7 +44,8 @@ void put(Bytes& img, int row, int col, std::uint8_t ch, std::uint8_t attr) {
 }
 
 void put_text(Bytes& img, int row, int col, const std::string& s, std::uint8_t attr) {
-    for (std::size_t i = 0; i < s.size(); ++i) put(img, row, col + static_cast<int>(i), static_cast<std::uint8_t>(s[i]), attr);
+    for (std::size_t i = 0; i < s.size(); ++i)
+        put(img, row, col + static_cast<int>(i), static_cast<std::uint8_t>(s[i]), attr);
 }
 
 // One cell from its upper and lower pixel colours (0: empty).

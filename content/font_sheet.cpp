@@ -12,12 +12,12 @@
 
 namespace {
 
-constexpr int over = 4;           // supersampling of the glyph drawing
-constexpr float em = 27.0f;        // em size in sheet pixels
-constexpr float squeeze = 0.92f;   // horizontal scale of the face
-constexpr float embolden = 0.5f;   // extra stroke weight on each side, sheet pixels
+constexpr int over = 4;              // supersampling of the glyph drawing
+constexpr float em = 27.0f;          // em size in sheet pixels
+constexpr float squeeze = 0.92f;     // horizontal scale of the face
+constexpr float embolden = 0.5f;     // extra stroke weight on each side, sheet pixels
 constexpr std::uint8_t outline = 8;  // below every layer's threshold: drawn black by all of them
-constexpr int baseline = 24;       // glyph row of the baseline
+constexpr int baseline = 24;         // glyph row of the baseline
 
 // Coverage of one glyph in its cell (width x 31), supersampled and reduced.
 Mask glyph_coverage(char c, int width) {
@@ -65,7 +65,8 @@ Bytes make_font_sheet() {
                         bool near = false;
                         for (int dy = -1; dy <= 1; ++dy)
                             for (int dx = -1; dx <= 1; ++dx) near = near || hard.get(x + dx, r + dy) >= 0.5f;
-                        if (near) sheet[static_cast<std::size_t>(band.first_row + r) * sheet_width + column + x] = outline;
+                        if (near)
+                            sheet[static_cast<std::size_t>(band.first_row + r) * sheet_width + column + x] = outline;
                         continue;
                     }
                     const float bevel = std::min(1.0f, (depth.at(x, r) - 0.5f) / bevel_depth);

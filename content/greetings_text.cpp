@@ -43,7 +43,8 @@ Bytes make_greetings_text() {
         for (char c : name) {
             font_layout::Glyph g{};
             if (c != ' ' && !font_layout::find_glyph(c, g))
-                throw std::runtime_error("greetings.txt: the font has no glyph for '" + std::string(1, c) + "' in " + name);
+                throw std::runtime_error("greetings.txt: the font has no glyph for '" + std::string(1, c) + "' in " +
+                                         name);
         }
         out.push_back(line_end);  // empty line between two names
         append_line(out, std::string(static_cast<std::size_t>(centring_spaces(name)), ' ') + name);
@@ -52,7 +53,8 @@ Bytes make_greetings_text() {
     for (int i = 0; i < 6; ++i) out.push_back(line_end);
     out.push_back(text_end);
     if (out.size() != text_size)
-        throw std::runtime_error("greetings.txt: the text comes to " + std::to_string(out.size()) + " bytes, the scroller's is " +
-                                 std::to_string(text_size) + "; change the names' lengths");
+        throw std::runtime_error("greetings.txt: the text comes to " + std::to_string(out.size()) +
+                                 " bytes, the scroller's is " + std::to_string(text_size) +
+                                 "; change the names' lengths");
     return out;
 }

@@ -31,9 +31,7 @@ double vnoise(double x, double y, int px, int py, std::uint32_t seed) {
     const double fx = std::floor(x), fy = std::floor(y);
     const int ix = static_cast<int>(fx), iy = static_cast<int>(fy);
     const double tx = smooth(x - fx), ty = smooth(y - fy);
-    auto at = [&](int i, int j) {
-        return hash2(((i % px) + px) % px, ((j % py) + py) % py, seed);
-    };
+    auto at = [&](int i, int j) { return hash2(((i % px) + px) % px, ((j % py) + py) % py, seed); };
     const double a = at(ix, iy), b = at(ix + 1, iy), c = at(ix, iy + 1), d = at(ix + 1, iy + 1);
     return a + (b - a) * tx + (c - a) * ty + (a - b - c + d) * tx * ty;
 }
@@ -131,8 +129,10 @@ Bytes make_metal_texture() {
             // Bevelled seams between the plates: lit from the top left.
             const int ex = std::min(px_, PLATE - 1 - px_), ey = std::min(py_, PLATE - 1 - py_);
             const int edge = std::min(ex, ey);
-            if (edge == 0) base = 0.08;
-            else if (edge <= 2) base = (ex == edge ? px_ < PLATE / 2 : py_ < PLATE / 2) ? base + 0.25 : base - 0.25;
+            if (edge == 0)
+                base = 0.08;
+            else if (edge <= 2)
+                base = (ex == edge ? px_ < PLATE / 2 : py_ < PLATE / 2) ? base + 0.25 : base - 0.25;
             rgb c{base * 0.92, base * 0.96, base * 1.06};
 
             // A screw near each corner: domed head, slot, shadow ring.

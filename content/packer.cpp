@@ -61,7 +61,7 @@ Bytes pack_data_file(PackReport* report) {
         file_offset += e.size;
         at += 8;
     }
-    put_u32(out, at, offset + directory);   // overlaysize: archive plus directory
-    put_u32(out, at + 4, directory);        // overlayheadersize
+    put_u32(out, at, offset + directory);  // overlaysize: archive plus directory
+    put_u32(out, at + 4, directory);       // overlayheadersize
     return out;
 }

@@ -32,7 +32,8 @@ Bytes render(const Credits& c) {
         const float total = (re.right - re.left) + gap + (ne.right - ne.left);
         const float x0 = W / 2.0f - total / 2.0f;
         Mask cov = text_coverage(role, c.role[line], W, H, x0 + (re.right - re.left) / 2, cy + 8);
-        Mask big = text_coverage(name, c.name[line], W, H, x0 + (re.right - re.left) + gap + (ne.right - ne.left) / 2, cy);
+        Mask big =
+            text_coverage(name, c.name[line], W, H, x0 + (re.right - re.left) + gap + (ne.right - ne.left) / 2, cy);
         for (std::size_t k = 0; k < cov.v.size(); ++k) cov.v[k] = std::min(1.0f, cov.v[k] + big.v[k]);
 
         // Outline two pixels wide, shadow below right.

@@ -28,13 +28,14 @@ constexpr float bevel = 6.0f;     // radius of the rounded edge round the front 
 // The letters as a signed distance in the plane (negative inside), on a grid of half
 // pixels covering the letter plane from (-gx0, -gy0) to (gx0, gy0), y upwards.
 class LetterField {
-public:
+  public:
     static constexpr int scale = 2;
     static constexpr float gx0 = 200, gy0 = 130;
 
     LetterField() {
         const int gw = static_cast<int>(2 * gx0) * scale, gh = static_cast<int>(2 * gy0) * scale;
-        const TextStyle style = fit_width({fonts::nimbus_sans_bold, 100.0f * scale, 128.0f * scale, 8.0f * scale}, "KELVO", 270.0f * scale);
+        const TextStyle style =
+            fit_width({fonts::nimbus_sans_bold, 100.0f * scale, 128.0f * scale, 8.0f * scale}, "KELVO", 270.0f * scale);
         const Mask cov = text_coverage(style, "KELVO", gw, gh, gw / 2.0f, gh / 2.0f);
         const Mask in = distance_field(cov, false), out = distance_field(cov, true);
         Mask sd(gw, gh);
@@ -55,7 +56,7 @@ public:
         return field_.sample(gx, gy) / scale;
     }
 
-private:
+  private:
     Mask field_;
 };
 
@@ -71,7 +72,8 @@ float solid(const LetterField& f, V3 p) {
 
 V3 normal_at(const LetterField& f, V3 p) {
     const float e = 0.35f;
-    return normalize({solid(f, p + V3{e, 0, 0}) - solid(f, p - V3{e, 0, 0}), solid(f, p + V3{0, e, 0}) - solid(f, p - V3{0, e, 0}),
+    return normalize({solid(f, p + V3{e, 0, 0}) - solid(f, p - V3{e, 0, 0}),
+                      solid(f, p + V3{0, e, 0}) - solid(f, p - V3{0, e, 0}),
                       solid(f, p + V3{0, 0, e}) - solid(f, p - V3{0, 0, e})});
 }
 
@@ -140,7 +142,9 @@ Bytes make_emboss_logo() {
     const float distance = 640.0f, focal = 650.0f;
     const float elevation = -0.28f, azimuth = 0.2f;
     const V3 target{3, 2, depth * 0.5f};
-    const V3 eye = target + V3{std::sin(azimuth) * std::cos(elevation), std::sin(elevation), std::cos(azimuth) * std::cos(elevation)} * distance;
+    const V3 eye = target + V3{std::sin(azimuth) * std::cos(elevation), std::sin(elevation),
+                               std::cos(azimuth) * std::cos(elevation)} *
+                                distance;
     const V3 forward = normalize(target - eye);
     const V3 right = normalize(cross(forward, {0, 1, 0}));
     const V3 up = cross(right, forward);

@@ -9,9 +9,9 @@
 namespace {
 
 constexpr int W = 320, H = 200;
-constexpr float aspect = 1.2f;          // pixel height over width on screen
+constexpr float aspect = 1.2f;               // pixel height over width on screen
 constexpr float mx = 222, my = 52, mr = 21;  // the moon: centre and radius (columns)
-constexpr float shore = 138;            // row of the far shore line
+constexpr float shore = 138;                 // row of the far shore line
 
 // Height of ridge k (0 far .. 3 near) above which there is sky, as a row.
 float ridge(int k, float x) {
@@ -24,7 +24,8 @@ float ridge(int k, float x) {
 
 Rgb sky_at(float x, float y) {
     const float t = y / shore;
-    Rgb c = ramp({{0.0f, rgb(4, 6, 28)}, {0.5f, rgb(16, 30, 80)}, {0.85f, rgb(40, 70, 130)}, {1.0f, rgb(80, 110, 160)}}, t);
+    Rgb c =
+        ramp({{0.0f, rgb(4, 6, 28)}, {0.5f, rgb(16, 30, 80)}, {0.85f, rgb(40, 70, 130)}, {1.0f, rgb(80, 110, 160)}}, t);
     const float dx = x - mx, dy = (y - my) * aspect;
     const float d = std::sqrt(dx * dx + dy * dy);
     // The halo, full strength right up to the moon's rim (and under its soft edge).
@@ -63,15 +64,19 @@ Rgb land_at(float x, float y, bool& solid) {
     // below the crest: lit faces (towards the moon, to the right) and shadowed ones form
     // facets running down from each peak. Ridged noise adds gullies and spurs.
     const float w = 1.0f + below * 0.8f;
-    const float slope = (ridge(front, x + w) - ridge(front, x - w)) / (2.0f * w);  // positive where it falls to the right
-    const float rough = 1.0f - std::fabs(2.0f * fbm(x * 0.07f + front * 9.0f, y * 0.09f, 97u + static_cast<std::uint32_t>(front), 4) - 1.0f);
+    const float slope =
+        (ridge(front, x + w) - ridge(front, x - w)) / (2.0f * w);  // positive where it falls to the right
+    const float rough =
+        1.0f -
+        std::fabs(2.0f * fbm(x * 0.07f + front * 9.0f, y * 0.09f, 97u + static_cast<std::uint32_t>(front), 4) - 1.0f);
     const float lit = clamp01(0.5f - 1.6f * slope + 0.5f * (rough - 0.6f));
     // Light falls off down the slope, into the valley mist.
     const float fall = std::exp(-below / 26.0f);
     Rgb rock = mix(rgb(12, 16, 38), rgb(75, 92, 145), lit * (0.3f + 0.7f * fall));
     // Snow caps on the high crests, reaching further down the lit gullies.
     const float high = smoothstepf(105.0f, 70.0f, top);
-    const float snow = high * smoothstepf(3.0f + 7.0f * high * rough, 0.5f, below) * smoothstepf(0.35f, 0.55f, fbm(x * 0.1f, y * 0.15f, 94, 3));
+    const float snow = high * smoothstepf(3.0f + 7.0f * high * rough, 0.5f, below) *
+                       smoothstepf(0.35f, 0.55f, fbm(x * 0.1f, y * 0.15f, 94, 3));
     rock = mix(rock, rgb(175, 190, 230) * (0.4f + 0.75f * lit), snow);
     const float rim = std::exp(-below / 1.2f) * clamp01(0.5f - slope * 2.0f);
     rock = rock + rgb(120, 140, 200) * (rim * 0.5f);
@@ -101,9 +106,11 @@ const IndexedPicture& picture() {
                     const float depth = (fy - shore) / (H - shore);
                     const float wave = std::sin(fy * 1.7f + fbm(fx * 0.04f, fy * 0.4f, 95, 3) * 8.0f);
                     const float mirror = 2 * shore - fy - 1;
-                    c = scene_above(fx + wave * (0.5f + depth * 3.0f), std::max(0.0f, mirror)) * (0.6f - 0.2f * depth) + rgb(5, 10, 30) * 0.5f;
+                    c = scene_above(fx + wave * (0.5f + depth * 3.0f), std::max(0.0f, mirror)) * (0.6f - 0.2f * depth) +
+                        rgb(5, 10, 30) * 0.5f;
                     const float path = std::exp(-std::pow((fx - mx) / (6.0f + depth * 30.0f), 2.0f));
-                    const float glint = smoothstepf(0.55f, 0.9f, 0.5f + 0.5f * std::sin(fy * 2.3f + fx * 0.7f + wave * 2.0f));
+                    const float glint =
+                        smoothstepf(0.55f, 0.9f, 0.5f + 0.5f * std::sin(fy * 2.3f + fx * 0.7f + wave * 2.0f));
                     c = c + rgb(230, 235, 255) * (path * glint * 0.8f);
                 }
                 img.at(x, y) = c;

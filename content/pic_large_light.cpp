@@ -26,10 +26,12 @@ Bytes make_large_light() {
             for (int i = 0; i < 8; ++i) {
                 float d = std::fabs(std::remainder(a - ray_angles[i], 2 * pi));
                 const float width = 0.9f / (1.0f + r * 48.0f);  // thin, narrowing outwards
-                rays += std::exp(-std::pow(d * r * 64.0f / 1.2f, 2.0f)) * (1.0f - smoothstepf(0.0f, ray_lengths[i] * 0.9f, r)) * (0.5f + width);
+                rays += std::exp(-std::pow(d * r * 64.0f / 1.2f, 2.0f)) *
+                        (1.0f - smoothstepf(0.0f, ray_lengths[i] * 0.9f, r)) * (0.5f + width);
             }
             Rgb c = rgb(255, 255, 255) * (core * 1.4f) + rgb(255, 215, 140) * (glow * 0.95f) +
-                    rgb(210, 70, 90) * (wide * 0.55f) + rgb(80, 200, 255) * (halo * 0.22f) + rgb(255, 230, 200) * (rays * 0.55f);
+                    rgb(210, 70, 90) * (wide * 0.55f) + rgb(80, 200, 255) * (halo * 0.22f) +
+                    rgb(255, 230, 200) * (rays * 0.55f);
             img.at(x, y) = c * envelope;
         }
     return to_rgb_bytes(img);

@@ -29,14 +29,19 @@ Bytes make_lettering_picture() {
         for (int y = top; y < top + lettering_layout::window_rows; ++y) {
             const float t = clamp01((y - (top + 3)) / static_cast<float>(cap_rows - 1));
             // White at the top of the letters to pale ice blue, then a warm pale band.
-            const Rgb c = ramp({{0.0f, rgb(255, 255, 255)}, {0.55f, rgb(175, 225, 255)}, {0.62f, rgb(255, 240, 190)}, {1.0f, rgb(255, 200, 165)}}, t);
+            const Rgb c = ramp({{0.0f, rgb(255, 255, 255)},
+                                {0.55f, rgb(175, 225, 255)},
+                                {0.62f, rgb(255, 240, 190)},
+                                {1.0f, rgb(255, 200, 165)}},
+                               t);
             for (int x = 0; x < W; ++x)
                 if (cov.at(x, y) >= 0.5f) img.at(x, y) = c;
         }
         for (int y = 0; y < H; ++y) {  // nothing of the line may fall outside its window
             if (y >= top && y < top + lettering_layout::window_rows) continue;
             for (int x = 0; x < W; ++x)
-                if (cov.at(x, y) >= 0.5f) throw std::runtime_error("lettering.txt: line " + std::to_string(i + 1) + " is too tall");
+                if (cov.at(x, y) >= 0.5f)
+                    throw std::runtime_error("lettering.txt: line " + std::to_string(i + 1) + " is too tall");
         }
     }
     return to_rgb_bytes(img);

@@ -14,7 +14,8 @@ constexpr int W = 640, H = 100, SH = 200;  // SH: screen-proportioned height
 constexpr float horizon = 172.0f;          // screen row of the horizon
 
 Rgb sky(int x, float sy) {
-    Rgb c = ramp({{0.0f, rgb(2, 2, 14)}, {0.55f, rgb(14, 8, 44)}, {0.86f, rgb(70, 16, 86)}, {1.0f, rgb(150, 40, 110)}}, sy / horizon);
+    Rgb c = ramp({{0.0f, rgb(2, 2, 14)}, {0.55f, rgb(14, 8, 44)}, {0.86f, rgb(70, 16, 86)}, {1.0f, rgb(150, 40, 110)}},
+                 sy / horizon);
     // Sparse stars, fewer towards the horizon.
     const int cx = x / 3, cy = static_cast<int>(sy) / 6;
     const float h = hash01(cx, cy, 77);
@@ -34,15 +35,25 @@ Rgb floor_colour(int x, float sy) {
     const float across = std::fabs(std::fmod(z * 2.0f, 1.0f) - 0.5f);
     const float vanish = (x % 320) - 160.0f;
     const float along = std::fabs(std::fmod(vanish / std::max(depth, 0.02f) / 40.0f + 100.5f, 1.0f) - 0.5f);
-    const float line = std::max(clamp01(1.0f - (0.5f - across) * 6.0f / z * 4.0f), clamp01(1.0f - (0.5f - along) * 40.0f * depth));
+    const float line =
+        std::max(clamp01(1.0f - (0.5f - across) * 6.0f / z * 4.0f), clamp01(1.0f - (0.5f - along) * 40.0f * depth));
     return c + rgb(220, 60, 200) * (line * clamp01(depth * 3.0f));
 }
 
 // The chrome environment: sky above the horizon line, dark ground then warm light below.
 Rgb chrome_env(float t) {
     if (t < 0)
-        return ramp({{-1.2f, rgb(20, 40, 120)}, {-0.6f, rgb(70, 130, 230)}, {-0.12f, rgb(200, 235, 255)}, {0.0f, rgb(255, 255, 255)}}, t);
-    return ramp({{0.0f, rgb(40, 20, 10)}, {0.08f, rgb(70, 30, 20)}, {0.45f, rgb(210, 110, 50)}, {0.85f, rgb(255, 220, 150)}, {1.2f, rgb(255, 250, 230)}}, t);
+        return ramp({{-1.2f, rgb(20, 40, 120)},
+                     {-0.6f, rgb(70, 130, 230)},
+                     {-0.12f, rgb(200, 235, 255)},
+                     {0.0f, rgb(255, 255, 255)}},
+                    t);
+    return ramp({{0.0f, rgb(40, 20, 10)},
+                 {0.08f, rgb(70, 30, 20)},
+                 {0.45f, rgb(210, 110, 50)},
+                 {0.85f, rgb(255, 220, 150)},
+                 {1.2f, rgb(255, 250, 230)}},
+                t);
 }
 
 void chrome_logo(Image& img) {
@@ -107,7 +118,8 @@ void glowing_title(Image& img) {
     // A thin flare line through the title.
     for (int x = 0; x < 320; ++x) {
         const float fall = std::exp(-std::pow((x - 160) / 120.0f, 2.0f));
-        for (int y = 86; y <= 98; ++y) add(img.at(320 + x, y), rgb(255, 200, 255), fall * std::exp(-std::pow((y - 92) / 2.0f, 2.0f)) * 0.8f);
+        for (int y = 86; y <= 98; ++y)
+            add(img.at(320 + x, y), rgb(255, 200, 255), fall * std::exp(-std::pow((y - 92) / 2.0f, 2.0f)) * 0.8f);
     }
 }
 

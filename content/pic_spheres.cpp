@@ -22,15 +22,13 @@ Vec cross(Vec a, Vec b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, 
 struct Sphere {
     Vec centre;
     float radius;
-    Rgb tint;         // reflection colour (chrome white, gold...)
-    float diffuse;    // share of plain lit colour
+    Rgb tint;       // reflection colour (chrome white, gold...)
+    float diffuse;  // share of plain lit colour
 };
 
 const Sphere spheres[] = {
-    {{0.0f, 1.25f, 3.2f}, 1.25f, rgb(235, 240, 255), 0.05f},
-    {{-2.4f, 0.75f, 2.2f}, 0.75f, rgb(255, 200, 90), 0.12f},
-    {{2.1f, 0.65f, 1.6f}, 0.65f, rgb(230, 235, 255), 0.05f},
-    {{0.95f, 0.32f, 0.6f}, 0.32f, rgb(255, 90, 120), 0.35f},
+    {{0.0f, 1.25f, 3.2f}, 1.25f, rgb(235, 240, 255), 0.05f}, {{-2.4f, 0.75f, 2.2f}, 0.75f, rgb(255, 200, 90), 0.12f},
+    {{2.1f, 0.65f, 1.6f}, 0.65f, rgb(230, 235, 255), 0.05f}, {{0.95f, 0.32f, 0.6f}, 0.32f, rgb(255, 90, 120), 0.35f},
     {{-0.9f, 0.38f, 0.9f}, 0.38f, rgb(120, 220, 255), 0.3f},
 };
 
@@ -38,7 +36,12 @@ const Vec sun = normalise({-0.55f, 0.45f, 0.7f});  // towards the sun, low behin
 
 Rgb sky(Vec d) {
     const float up = clamp01(d.y);
-    Rgb c = ramp({{0.0f, rgb(255, 150, 90)}, {0.08f, rgb(240, 90, 120)}, {0.25f, rgb(90, 50, 150)}, {0.6f, rgb(20, 25, 90)}, {1.0f, rgb(5, 8, 40)}}, up);
+    Rgb c = ramp({{0.0f, rgb(255, 150, 90)},
+                  {0.08f, rgb(240, 90, 120)},
+                  {0.25f, rgb(90, 50, 150)},
+                  {0.6f, rgb(20, 25, 90)},
+                  {1.0f, rgb(5, 8, 40)}},
+                 up);
     const float s = clamp01(dot(d, sun));
     c = c + rgb(255, 220, 160) * (std::pow(s, 400.0f) * 2.0f + std::pow(s, 12.0f) * 0.35f);
     return c;
@@ -89,7 +92,8 @@ Rgb trace(Vec o, Vec d, int depth) {
         const float sl = sunlight(p);
         const float diff = clamp01(dot(n, sun)) * sl;
         const float spec = std::pow(clamp01(dot(r, sun)), 120.0f) * sl;
-        Rgb c = env * hit->tint * (fresnel / 255.0f) * (1.0f - hit->diffuse) + hit->tint * (hit->diffuse * (0.2f + 0.8f * diff));
+        Rgb c = env * hit->tint * (fresnel / 255.0f) * (1.0f - hit->diffuse) +
+                hit->tint * (hit->diffuse * (0.2f + 0.8f * diff));
         return c + rgb(255, 240, 220) * (spec * 1.5f);
     }
     const Vec p = o + d * floor_t;

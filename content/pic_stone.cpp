@@ -21,13 +21,15 @@ Bytes make_stone_picture() {
             const float dx = x - 160.0f, dy = y - 100.0f;
             const float r = std::sqrt(dx * dx + dy * dy), a = std::atan2(dy, dx);
             const float ring = smoothstepf(6.0f, 1.5f, std::fabs(r - 78.0f));
-            const float across = std::fabs(std::remainder(a * 24 / (2 * pi), 1.0f)) * r * 2 * pi / 24;  // pixels from the notch's axis
+            const float across =
+                std::fabs(std::remainder(a * 24 / (2 * pi), 1.0f)) * r * 2 * pi / 24;  // pixels from the notch's axis
             const float notch = smoothstepf(4.5f, 1.5f, across) * smoothstepf(9.0f, 5.0f, std::fabs(r - 89.0f));
             h -= 0.45f * ring + 0.35f * notch;
             // Cracks: the borders of stone cells.
             float f1, f2;
             cell_noise(x * 0.025f + fbm(x * 0.05f, y * 0.05f, 43, 2), y * 0.025f, 44, 0, f1, f2);
-            const float c = smoothstepf(0.11f, 0.0f, f2 - f1) * smoothstepf(0.35f, 0.65f, fbm(x * 0.02f, y * 0.02f, 45, 2));
+            const float c =
+                smoothstepf(0.11f, 0.0f, f2 - f1) * smoothstepf(0.35f, 0.65f, fbm(x * 0.02f, y * 0.02f, 45, 2));
             h -= 0.45f * c;
             crack.at(x, y) = c;
             height.at(x, y) = h;

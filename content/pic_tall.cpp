@@ -18,7 +18,11 @@ constexpr float pcx = 196, pcy = 250, pr = 84;  // planet centre and radius, scr
 constexpr float ring_tilt = -0.28f, ring_squash = 0.24f;
 
 Rgb sky_at(float x, float y) {
-    Rgb c = ramp({{0.0f, rgb(4, 10, 36)}, {0.45f, rgb(10, 24, 70)}, {0.75f, rgb(36, 30, 100)}, {0.95f, rgb(130, 60, 150)}, {1.0f, rgb(220, 130, 180)}},
+    Rgb c = ramp({{0.0f, rgb(4, 10, 36)},
+                  {0.45f, rgb(10, 24, 70)},
+                  {0.75f, rgb(36, 30, 100)},
+                  {0.95f, rgb(130, 60, 150)},
+                  {1.0f, rgb(220, 130, 180)}},
                  y / horizon);
     // Nebula: two tinted clouds of folded noise.
     const float n1 = fbm(x * 0.008f, y * 0.012f, 61, 6), n2 = fbm(x * 0.01f + 5, y * 0.008f, 62, 6);
@@ -32,7 +36,8 @@ Rgb sky_at(float x, float y) {
         for (int i = -2; i <= 2; ++i) {
             const float h = hash01(cx + i, cy + j, 63);
             if (h < 0.967f) continue;
-            const float sx = (cx + i) * 6 + 6 * hash01(cx + i, cy + j, 64), sy = (cy + j) * 6 + 6 * hash01(cx + i, cy + j, 65);
+            const float sx = (cx + i) * 6 + 6 * hash01(cx + i, cy + j, 64),
+                        sy = (cy + j) * 6 + 6 * hash01(cx + i, cy + j, 65);
             const float dx = x - sx, dy = y - sy;
             const float d2 = dx * dx + dy * dy;
             const float bright = (h - 0.967f) / 0.033f;
@@ -123,7 +128,7 @@ Bytes make_tall_picture() {
         // Spires: faceted crystals, lit on the left, glowing at their edges.
         for (const Spire& s : spires) {
             if (y < s.top) continue;
-            const float t = (y - s.top) / (horizon - s.top);                    // 0 at the tip
+            const float t = (y - s.top) / (horizon - s.top);                   // 0 at the tip
             const float hw = s.half_width * std::min(1.0f, 0.15f + t * 3.0f);  // pointed tip
             const float ex = x - s.x;
             if (std::fabs(ex) > hw + 0.5f) continue;
@@ -132,8 +137,8 @@ Bytes make_tall_picture() {
             Rgb col = mix(rgb(10, 10, 30), s.glow * 0.5f, facet * (0.4f + 0.6f * (1.0f - t)));
             col = col + s.glow * (std::pow(std::fabs(ex) / std::max(hw, 0.5f), 6.0f) * 0.7f);
             // Lit windows, cyan-white: far more green and blue than red.
-            if (hash01(static_cast<int>(x) / 2, static_cast<int>(y) / 5, static_cast<std::uint32_t>(s.x * 7)) > 0.9f && t > 0.15f &&
-                std::fabs(ex) < hw - 1.5f)
+            if (hash01(static_cast<int>(x) / 2, static_cast<int>(y) / 5, static_cast<std::uint32_t>(s.x * 7)) > 0.9f &&
+                t > 0.15f && std::fabs(ex) < hw - 1.5f)
                 col = col + rgb(90, 235, 255) * 0.85f;
             blend(c, col, cover);
         }
@@ -149,7 +154,8 @@ Bytes make_tall_picture() {
             } else {
                 // Water: the scene mirrored in the horizon, rippled and darkened with depth.
                 const float depth = (fy - horizon) / (SH - horizon);
-                const float ripple = std::sin(fy * 0.9f + fbm(fx * 0.05f, fy * 0.2f, 68, 3) * 6.0f) * (1.0f + depth * 4.0f);
+                const float ripple =
+                    std::sin(fy * 0.9f + fbm(fx * 0.05f, fy * 0.2f, 68, 3) * 6.0f) * (1.0f + depth * 4.0f);
                 Rgb m = scene(fx + ripple, 2 * horizon - fy - 1);
                 screen.at(x, y) = m * (0.55f - 0.35f * depth) + rgb(10, 10, 40) * 0.5f;
             }

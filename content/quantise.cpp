@@ -39,8 +39,10 @@ IndexedPicture quantise(const Image& img, float dither) {
     std::vector<Colour6> px(n);
     Histogram hist;
     for (std::size_t i = 0; i < n; ++i) {
-        px[i] = {clampf(img.px[i].r, 0, 255) * 63 / 255, clampf(img.px[i].g, 0, 255) * 63 / 255, clampf(img.px[i].b, 0, 255) * 63 / 255};
-        hist.count[key(static_cast<int>(std::lround(px[i][0])), static_cast<int>(std::lround(px[i][1])), static_cast<int>(std::lround(px[i][2])))] += 1;
+        px[i] = {clampf(img.px[i].r, 0, 255) * 63 / 255, clampf(img.px[i].g, 0, 255) * 63 / 255,
+                 clampf(img.px[i].b, 0, 255) * 63 / 255};
+        hist.count[key(static_cast<int>(std::lround(px[i][0])), static_cast<int>(std::lround(px[i][1])),
+                       static_cast<int>(std::lround(px[i][2])))] += 1;
     }
     // Median cut.
     std::vector<Box> boxes(1);
@@ -56,10 +58,12 @@ IndexedPicture quantise(const Image& img, float dither) {
         }
         if (best < 0) break;
         Box& b = boxes[static_cast<std::size_t>(best)];
-        std::stable_sort(b.keys.begin(), b.keys.end(), [&](int x, int y) { return channel(x, best_axis) < channel(y, best_axis); });
+        std::stable_sort(b.keys.begin(), b.keys.end(),
+                         [&](int x, int y) { return channel(x, best_axis) < channel(y, best_axis); });
         double acc = 0;
         std::size_t cut = 0;
-        while (cut < b.keys.size() - 1 && acc + hist.count[b.keys[cut]] <= b.weight / 2) acc += hist.count[b.keys[cut++]];
+        while (cut < b.keys.size() - 1 && acc + hist.count[b.keys[cut]] <= b.weight / 2)
+            acc += hist.count[b.keys[cut++]];
         cut = std::max<std::size_t>(cut, 1);
         Box upper;
         upper.keys.assign(b.keys.begin() + static_cast<std::ptrdiff_t>(cut), b.keys.end());
@@ -95,7 +99,8 @@ IndexedPicture quantise(const Image& img, float dither) {
     for (int round = 0; round < 4; ++round) {
         std::vector<std::array<double, 4>> sum(used, {0, 0, 0, 0});
         for (int k : distinct) {
-            const Colour6 c{static_cast<float>(channel(k, 0)), static_cast<float>(channel(k, 1)), static_cast<float>(channel(k, 2))};
+            const Colour6 c{static_cast<float>(channel(k, 0)), static_cast<float>(channel(k, 1)),
+                            static_cast<float>(channel(k, 2))};
             auto& s = sum[static_cast<std::size_t>(nearest(c))];
             for (int ch = 0; ch < 3; ++ch) s[ch] += c[ch] * hist.count[k];
             s[3] += hist.count[k];
@@ -107,7 +112,8 @@ IndexedPicture quantise(const Image& img, float dither) {
     IndexedPicture out;
     out.palette.resize(768);
     for (std::size_t i = 0; i < 256; ++i)
-        for (int c = 0; c < 3; ++c) out.palette[i * 3 + c] = static_cast<std::uint8_t>(std::lround(clampf(pal[i][c], 0, 63)));
+        for (int c = 0; c < 3; ++c)
+            out.palette[i * 3 + c] = static_cast<std::uint8_t>(std::lround(clampf(pal[i][c], 0, 63)));
     for (std::size_t i = 0; i < 256; ++i)
         for (int c = 0; c < 3; ++c) pal[i][c] = out.palette[i * 3 + c];  // map against the stored values
 
@@ -121,9 +127,12 @@ IndexedPicture quantise(const Image& img, float dither) {
             const std::size_t i = static_cast<std::size_t>(y) * img.w + x;
             Colour6 c;
             for (int ch = 0; ch < 3; ++ch) c[ch] = clampf(px[i][ch] + err_row[x + 1][ch] * dither, 0, 63);
-            const int k = key(static_cast<int>(std::lround(c[0])), static_cast<int>(std::lround(c[1])), static_cast<int>(std::lround(c[2])));
+            const int k = key(static_cast<int>(std::lround(c[0])), static_cast<int>(std::lround(c[1])),
+                              static_cast<int>(std::lround(c[2])));
             if (cache[k] < 0)
-                cache[k] = static_cast<std::int16_t>(nearest({static_cast<float>(channel(k, 0)), static_cast<float>(channel(k, 1)), static_cast<float>(channel(k, 2))}));
+                cache[k] = static_cast<std::int16_t>(
+                    nearest({static_cast<float>(channel(k, 0)), static_cast<float>(channel(k, 1)),
+                             static_cast<float>(channel(k, 2))}));
             const int idx = cache[k];
             out.indices[i] = static_cast<std::uint8_t>(idx);
             for (int ch = 0; ch < 3; ++ch) {

@@ -48,7 +48,8 @@ Bytes to_rgb_bytes(const Image& img) {
 }
 
 float hash01(int x, int y, std::uint32_t seed) {
-    std::uint32_t h = hash32(static_cast<std::uint32_t>(x) * 0x9E3779B1u ^ hash32(static_cast<std::uint32_t>(y) + seed * 0x85EBCA77u));
+    std::uint32_t h = hash32(static_cast<std::uint32_t>(x) * 0x9E3779B1u ^
+                             hash32(static_cast<std::uint32_t>(y) + seed * 0x85EBCA77u));
     return static_cast<float>(h >> 8) / 16777216.0f;
 }
 

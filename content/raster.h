@@ -42,7 +42,8 @@ struct Image {
     int w = 0, h = 0;
     std::vector<Rgb> px;
     Image() = default;
-    Image(int width, int height, Rgb fill = {}) : w(width), h(height), px(static_cast<std::size_t>(width) * height, fill) {}
+    Image(int width, int height, Rgb fill = {})
+        : w(width), h(height), px(static_cast<std::size_t>(width) * height, fill) {}
     Rgb& at(int x, int y) { return px[static_cast<std::size_t>(y) * w + x]; }
     const Rgb& at(int x, int y) const { return px[static_cast<std::size_t>(y) * w + x]; }
     // Bilinear sample with coordinates clamped to the picture.
@@ -54,7 +55,8 @@ struct Mask {
     int w = 0, h = 0;
     std::vector<float> v;
     Mask() = default;
-    Mask(int width, int height, float fill = 0.0f) : w(width), h(height), v(static_cast<std::size_t>(width) * height, fill) {}
+    Mask(int width, int height, float fill = 0.0f)
+        : w(width), h(height), v(static_cast<std::size_t>(width) * height, fill) {}
     float& at(int x, int y) { return v[static_cast<std::size_t>(y) * w + x]; }
     float at(int x, int y) const { return v[static_cast<std::size_t>(y) * w + x]; }
     // Value at (x, y), 0 outside.
@@ -90,7 +92,7 @@ struct Rng {
 };
 
 // --- Filters.
-Mask blur(const Mask& m, float radius);    // Gaussian, sigma = radius / 2
+Mask blur(const Mask& m, float radius);  // Gaussian, sigma = radius / 2
 Image blur(const Image& m, float radius);
 // Euclidean distance (pixels) from each pixel to the nearest pixel where inside(m) is false
 // (distance inside the shape), or to the nearest inside pixel when outside = true.

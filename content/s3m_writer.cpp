@@ -82,18 +82,23 @@ std::vector<std::uint8_t> write(const Module& m) {
     put16(b, 0x26, 0);       // flags
     put16(b, 0x28, 0x1320);  // made with: ST 3.20
     put16(b, 0x2A, 2);       // unsigned samples
-    b[0x2C] = 'S'; b[0x2D] = 'C'; b[0x2E] = 'R'; b[0x2F] = 'M';
+    b[0x2C] = 'S';
+    b[0x2D] = 'C';
+    b[0x2E] = 'R';
+    b[0x2F] = 'M';
     b[0x30] = m.global_volume;
     b[0x31] = m.speed;
     b[0x32] = m.tempo;
     b[0x33] = static_cast<std::uint8_t>(0x80 | (m.master_volume & 0x7F));  // stereo
-    b[0x34] = 0;     // click removal (GUS)
-    b[0x35] = 0xFC;  // a default-panning table follows
+    b[0x34] = 0;                                                           // click removal (GUS)
+    b[0x35] = 0xFC;                                                        // a default-panning table follows
     // Channels: even ones on the left (L1..L8), odd ones on the right (R1..R8),
     // which is where the show's player puts them (pan 4 and 12).
     for (int c = 0; c < 32; ++c) {
-        if (c < m.channels) b[0x40 + c] = static_cast<std::uint8_t>((c % 2) ? 8 + c / 2 : c / 2);
-        else b[0x40 + c] = 255;
+        if (c < m.channels)
+            b[0x40 + c] = static_cast<std::uint8_t>((c % 2) ? 8 + c / 2 : c / 2);
+        else
+            b[0x40 + c] = 255;
     }
     b.insert(b.end(), orders.begin(), orders.end());
     const std::size_t ins_ptrs = b.size();
@@ -101,8 +106,7 @@ std::vector<std::uint8_t> write(const Module& m) {
     const std::size_t pat_ptrs = b.size();
     b.resize(b.size() + 2 * n_pat, 0);
     // Default panning: the show's fixed 4 / 12.
-    for (int c = 0; c < 32; ++c)
-        b.push_back(c < m.channels ? static_cast<std::uint8_t>(0x20 | ((c % 2) ? 12 : 4)) : 0);
+    for (int c = 0; c < 32; ++c) b.push_back(c < m.channels ? static_cast<std::uint8_t>(0x20 | ((c % 2) ? 12 : 4)) : 0);
     align16(b);
 
     // Instrument headers.
@@ -126,7 +130,8 @@ std::vector<std::uint8_t> write(const Module& m) {
     for (std::size_t i = 0; i < n_ins; ++i) {
         const Instrument& in = m.instruments[i];
         if (in.data.size() > 0xFFFF) throw std::runtime_error("s3m: sample '" + in.name + "' longer than 65535 bytes");
-        if (in.c2spd == 0 || in.c2spd > 0xFFFF) throw std::runtime_error("s3m: c2spd of '" + in.name + "' out of range");
+        if (in.c2spd == 0 || in.c2spd > 0xFFFF)
+            throw std::runtime_error("s3m: c2spd of '" + in.name + "' out of range");
         if (in.looped && (in.loop_begin >= in.loop_end || in.loop_end > in.data.size()))
             throw std::runtime_error("s3m: bad loop in '" + in.name + "'");
         if (in.volume > 64) throw std::runtime_error("s3m: volume above 64");
@@ -147,7 +152,10 @@ std::vector<std::uint8_t> write(const Module& m) {
         b[h + 0x1F] = in.looped ? 1 : 0;
         put32(b, h + 0x20, in.c2spd);
         put_text(b, h + 0x30, in.name, 27);
-        b[h + 0x4C] = 'S'; b[h + 0x4D] = 'C'; b[h + 0x4E] = 'R'; b[h + 0x4F] = 'S';
+        b[h + 0x4C] = 'S';
+        b[h + 0x4D] = 'C';
+        b[h + 0x4E] = 'R';
+        b[h + 0x4F] = 'S';
     }
     if (b.size() >= (1u << 20)) throw std::runtime_error("s3m: module of 1 MiB or more");
     return b;

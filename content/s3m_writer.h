@@ -28,14 +28,14 @@ struct Pattern {
 };
 
 struct Instrument {
-    std::string name;          // up to 27 characters
-    std::string filename;      // up to 12 characters
+    std::string name;                // up to 27 characters
+    std::string filename;            // up to 12 characters
     std::vector<std::uint8_t> data;  // 8-bit unsigned mono, at most 65535 bytes
     bool looped = false;
     std::uint32_t loop_begin = 0;
-    std::uint32_t loop_end = 0;      // first byte after the loop
-    std::uint8_t volume = 64;        // default volume 0..64
-    std::uint32_t c2spd = 8363;      // rate at which note C-4 plays the sample, at most 65535
+    std::uint32_t loop_end = 0;  // first byte after the loop
+    std::uint8_t volume = 64;    // default volume 0..64
+    std::uint32_t c2spd = 8363;  // rate at which note C-4 plays the sample, at most 65535
 };
 
 struct Module {

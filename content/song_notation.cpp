@@ -23,7 +23,7 @@ struct Error : std::runtime_error {
 struct Ev {
     bool has_note = false;
     int midi = 0;
-    int ins = 0;      // 1-based
+    int ins = 0;  // 1-based
     int vol = -1;
     char cmd = 0;
     int param = 0;
@@ -31,8 +31,8 @@ struct Ev {
 
 struct Statement {
     int line;
-    std::vector<std::string> words;            // first line's words
-    std::string text;                          // first line, comment removed
+    std::vector<std::string> words;                 // first line's words
+    std::string text;                               // first line, comment removed
     std::vector<std::pair<int, std::string>> more;  // continuation lines (line number, text)
 };
 
@@ -51,10 +51,14 @@ std::string strip_comment(const std::string& s) {
 std::vector<std::string> split(const std::string& s) {
     std::string t;
     for (char c : s) {
-        if (c == '[') t += " [ ";
-        else if (c == ']') t += " ]";
-        else if (c == '|') t += ' ';
-        else t += c;
+        if (c == '[')
+            t += " [ ";
+        else if (c == ']')
+            t += " ]";
+        else if (c == '|')
+            t += ' ';
+        else
+            t += c;
     }
     std::istringstream in(t);
     std::vector<std::string> w;
@@ -76,7 +80,7 @@ int parse_int(const std::string& s, int line) {
 struct Compiler {
     const SampleMaker& make_sample;
     Compiled out;
-    std::map<std::string, int> ins_by_name;           // -> 1-based
+    std::map<std::string, int> ins_by_name;  // -> 1-based
     std::map<std::string, std::vector<std::string>> defs;
     std::map<std::string, int> def_line;
     std::map<std::string, int> pat_by_name;
@@ -105,14 +109,20 @@ struct Compiler {
                 while (e < s.size() && std::isdigit(static_cast<unsigned char>(s[e]))) ++e;
                 if (e == pos) fail(line, "modifier '" + std::string(1, c) + "' needs a number in '" + s + "'");
                 const int n = std::stoi(s.substr(pos, e - pos));
-                if (c == '+') m.transpose += n;
-                else if (c == '-') m.transpose -= n;
-                else if (c == '*') m.repeat = n;
-                else if (c == '>') m.shift = n;
-                else m.vol = n;
+                if (c == '+')
+                    m.transpose += n;
+                else if (c == '-')
+                    m.transpose -= n;
+                else if (c == '*')
+                    m.repeat = n;
+                else if (c == '>')
+                    m.shift = n;
+                else
+                    m.vol = n;
                 pos = e;
             } else if (c == ':' && pos + 3 <= s.size() && std::isupper(static_cast<unsigned char>(s[pos])) &&
-                       std::isxdigit(static_cast<unsigned char>(s[pos + 1])) && std::isxdigit(static_cast<unsigned char>(s[pos + 2]))) {
+                       std::isxdigit(static_cast<unsigned char>(s[pos + 1])) &&
+                       std::isxdigit(static_cast<unsigned char>(s[pos + 2]))) {
                 m.cmd = s[pos];
                 m.param = std::stoi(s.substr(pos + 1, 2), nullptr, 16);
                 pos += 3;
@@ -148,16 +158,22 @@ struct Compiler {
         static const int semis[] = {9, 11, 0, 2, 4, 5, 7};  // A..G
         int n = semis[t[pos] - 'A'];
         ++pos;
-        if (pos < t.size() && t[pos] == '#') { ++n; ++pos; }
-        else if (pos < t.size() && t[pos] == 'b') { --n; ++pos; }
-        else if (pos < t.size() && t[pos] == '-') { ++pos; }
+        if (pos < t.size() && t[pos] == '#') {
+            ++n;
+            ++pos;
+        } else if (pos < t.size() && t[pos] == 'b') {
+            --n;
+            ++pos;
+        } else if (pos < t.size() && t[pos] == '-') {
+            ++pos;
+        }
         if (pos >= t.size() || !std::isdigit(static_cast<unsigned char>(t[pos]))) fail(line, "bad note '" + t + "'");
         const int oct = t[pos++] - '0';
         return 12 * (oct + 1) + n;
     }
 
-    void expand(const std::vector<std::string>& toks, std::size_t& i, int& cur_ins, std::vector<Ev>& events,
-                int line, bool in_group) {
+    void expand(const std::vector<std::string>& toks, std::size_t& i, int& cur_ins, std::vector<Ev>& events, int line,
+                bool in_group) {
         while (i < toks.size()) {
             const std::string& t = toks[i];
             if (t[0] == ']') {
@@ -237,7 +253,8 @@ struct Compiler {
                         fail(line, "command expected in '" + t + "'");
                     ev.cmd = t[pos];
                     const std::string hex = t.substr(pos + 1, 2);
-                    if (!std::isxdigit(static_cast<unsigned char>(hex[0])) || !std::isxdigit(static_cast<unsigned char>(hex[1])))
+                    if (!std::isxdigit(static_cast<unsigned char>(hex[0])) ||
+                        !std::isxdigit(static_cast<unsigned char>(hex[1])))
                         fail(line, "hex parameter expected in '" + t + "'");
                     ev.param = std::stoi(hex, nullptr, 16);
                     pos += 3;
@@ -294,7 +311,8 @@ struct Compiler {
         // S3M index w = MIDI + offset; note index 48 (C-4) plays at c2spd.
         const double need = 48.0 - s.base_midi - 12.0 * std::log2(60000.0 / s.rate);
         const int offset = 12 * static_cast<int>(std::ceil(need / 12.0));
-        in.c2spd = static_cast<std::uint32_t>(std::lround(s.rate * std::pow(2.0, (48.0 - s.base_midi - offset) / 12.0)));
+        in.c2spd =
+            static_cast<std::uint32_t>(std::lround(s.rate * std::pow(2.0, (48.0 - s.base_midi - offset) / 12.0)));
         InstrumentInfo info{w[1], w[2], s.base_midi, offset, s.pitched};
         out.module.instruments.push_back(std::move(in));
         out.instruments.push_back(info);
@@ -360,7 +378,8 @@ struct Compiler {
             std::vector<Ev> evs;
             if (!(lt.second.size() == 1 && lt.second[0] == "-")) evs = sequence(lt.second, lt.first);
             if (evs.size() > s3mfile::ROWS)
-                fail(lt.first, "channel " + std::to_string(ch) + " of '" + name + "' has " + std::to_string(evs.size()) + " rows");
+                fail(lt.first, "channel " + std::to_string(ch) + " of '" + name + "' has " +
+                                   std::to_string(evs.size()) + " rows");
             evs.resize(s3mfile::ROWS);
             chans[ch] = evs;
         }
@@ -389,7 +408,8 @@ struct Compiler {
             int vol = -1;
             for (int r = 0; r < s3mfile::ROWS; ++r) {
                 Ev e = pat_channels[p][c][r];
-                const std::string where = out.pattern_names[p] + " ch " + std::to_string(c) + " row " + std::to_string(r);
+                const std::string where =
+                    out.pattern_names[p] + " ch " + std::to_string(c) + " row " + std::to_string(r);
                 check_command(e, line, where);
                 s3mfile::Cell& cell = pat.rows[r][c];
                 if (pat_gain[p] != 100) {
@@ -551,11 +571,15 @@ struct Compiler {
             const unsigned lo = static_cast<unsigned>(nominal * 0.99827), hi = static_cast<unsigned>(nominal * 1.00173);
             for (unsigned c2 = lo; c2 <= hi && c2 <= 0xFFFF; ++c2) {
                 const double e = worst(c2);
-                if (e < best_err - 1e-9) { best_err = e; best = c2; }
+                if (e < best_err - 1e-9) {
+                    best_err = e;
+                    best = c2;
+                }
             }
             instrument.c2spd = best;
             if (best_err > 10.0)
-                out.warnings.push_back(instrument.name + ": notes up to " + std::to_string(best_err) + " cents off in the show's player");
+                out.warnings.push_back(instrument.name + ": notes up to " + std::to_string(best_err) +
+                                       " cents off in the show's player");
         }
     }
 };
@@ -564,17 +588,23 @@ struct Compiler {
 
 bool command_allowed(char letter, int param) {
     switch (letter) {
-        case 'A': return param >= 1;
-        case 'C': return (param >> 4) <= 6 && (param & 15) <= 9 && param < 0x64;
-        case 'D': case 'E': case 'F': case 'G': case 'J': case 'Q': return param != 0;  // no reliance on memories
-        case 'O': return true;
-        case 'S': {
-            const int hi = param >> 4;
-            return hi == 0x8 || hi == 0xA || hi == 0xC || hi == 0xD;
-        }
-        case 'T': return param >= 46;
-        case 'X': return true;
-        default: return false;  // K and L (vibrato halves elsewhere), V (the driver fades with the global volume), and the rest
+    case 'A': return param >= 1;
+    case 'C': return (param >> 4) <= 6 && (param & 15) <= 9 && param < 0x64;
+    case 'D':
+    case 'E':
+    case 'F':
+    case 'G':
+    case 'J':
+    case 'Q': return param != 0;  // no reliance on memories
+    case 'O': return true;
+    case 'S': {
+        const int hi = param >> 4;
+        return hi == 0x8 || hi == 0xA || hi == 0xC || hi == 0xD;
+    }
+    case 'T': return param >= 46;
+    case 'X': return true;
+    default:
+        return false;  // K and L (vibrato halves elsewhere), V (the driver fades with the global volume), and the rest
     }
 }
 

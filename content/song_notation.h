@@ -19,8 +19,8 @@ struct InstrumentInfo {
 
 struct Compiled {
     s3mfile::Module module;
-    std::vector<InstrumentInfo> instruments;   // index i = S3M instrument i + 1
-    std::vector<std::string> pattern_names;    // index = pattern number
+    std::vector<InstrumentInfo> instruments;  // index i = S3M instrument i + 1
+    std::vector<std::string> pattern_names;   // index = pattern number
     std::vector<std::string> warnings;
 };
 

@@ -38,6 +38,4 @@ Compiled compile_song(int n) {
 
 }  // namespace song
 
-std::vector<std::uint8_t> build_song(int n) {
-    return s3mfile::write(song::compile_song(n).module);
-}
+std::vector<std::uint8_t> build_song(int n) { return s3mfile::write(song::compile_song(n).module); }

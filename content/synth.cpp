@@ -13,7 +13,6 @@ namespace {
 constexpr double PI = 3.14159265358979323846;
 constexpr double TWO_PI = 2.0 * PI;
 
-
 // xorshift32 with a fixed seed per instrument: the same noise on every build.
 struct Rng {
     std::uint32_t s;
@@ -36,14 +35,23 @@ struct Biquad {
         double b0, b1, b2;
         const double a0 = 1 + alpha;
         if (kind == 0) {  // lowpass
-            b0 = (1 - cw) / 2; b1 = 1 - cw; b2 = (1 - cw) / 2;
+            b0 = (1 - cw) / 2;
+            b1 = 1 - cw;
+            b2 = (1 - cw) / 2;
         } else if (kind == 1) {  // highpass
-            b0 = (1 + cw) / 2; b1 = -(1 + cw); b2 = (1 + cw) / 2;
+            b0 = (1 + cw) / 2;
+            b1 = -(1 + cw);
+            b2 = (1 + cw) / 2;
         } else {  // bandpass, 0 dB peak
-            b0 = alpha; b1 = 0; b2 = -alpha;
+            b0 = alpha;
+            b1 = 0;
+            b2 = -alpha;
         }
-        bq.b0 = b0 / a0; bq.b1 = b1 / a0; bq.b2 = b2 / a0;
-        bq.a1 = -2 * cw / a0; bq.a2 = (1 - alpha) / a0;
+        bq.b0 = b0 / a0;
+        bq.b1 = b1 / a0;
+        bq.b2 = b2 / a0;
+        bq.a1 = -2 * cw / a0;
+        bq.a2 = (1 - alpha) / a0;
         return bq;
     }
     double run(double x) {
@@ -82,27 +90,27 @@ struct Osc {
 struct Voice {
     double sr = 22000;
     double f0 = 220;
-    double seconds = 1.0;        // total length
-    double loop_at = -1;         // seconds; < 0: one-shot. Envelopes freeze from here on.
-    int loop_samples = 0;        // loop length in samples (the waveform must repeat over it)
+    double seconds = 1.0;  // total length
+    double loop_at = -1;   // seconds; < 0: one-shot. Envelopes freeze from here on.
+    int loop_samples = 0;  // loop length in samples (the waveform must repeat over it)
     std::vector<Osc> osc;
     std::function<double(double)> env = [](double) { return 1.0; };
     std::function<double(double)> cutoff = [](double) { return 20000.0; };
-    double slope = 2.0;          // lowpass order (2 = 12 dB per octave)
-    double reso = 0.0;           // peak at the cutoff
+    double slope = 2.0;                   // lowpass order (2 = 12 dB per octave)
+    double reso = 0.0;                    // peak at the cutoff
     std::function<double(double)> shape;  // static spectral shape (formants), optional
-    double maxfreq = 9000;       // highest partial at the base pitch
-    double vib_rate = 0;         // Hz (whole cycles over the loop)
+    double maxfreq = 9000;                // highest partial at the base pitch
+    double vib_rate = 0;                  // Hz (whole cycles over the loop)
     std::function<double(double)> vib_cents = [](double) { return 0.0; };
 };
 
 double partial_amp(Wave w, int h) {
     switch (w) {
-        case SAW: return 1.0 / h;
-        case SQUARE: return (h % 2) ? 1.0 / h : 0.0;
-        case TRI: return (h % 2) ? ((h / 2) % 2 ? -1.0 : 1.0) / (double(h) * h) : 0.0;
-        case SINE: return h == 1 ? 1.0 : 0.0;
-        case PULSE: return std::sin(PI * h * 0.25) / h;
+    case SAW: return 1.0 / h;
+    case SQUARE: return (h % 2) ? 1.0 / h : 0.0;
+    case TRI: return (h % 2) ? ((h / 2) % 2 ? -1.0 : 1.0) / (double(h) * h) : 0.0;
+    case SINE: return h == 1 ? 1.0 : 0.0;
+    case PULSE: return std::sin(PI * h * 0.25) / h;
     }
     return 0.0;
 }
@@ -153,7 +161,10 @@ std::vector<double> render(const Voice& v) {
                 double sm2 = 0.0, sm1 = s1, acc = 0.0;  // sin((h-2)ph), sin((h-1)ph)
                 for (int h = 1; h <= hmax; ++h) {
                     const double sh = (h == 1) ? s1 : c2 * sm1 - sm2;
-                    if (h > 1) { sm2 = sm1; sm1 = sh; }
+                    if (h > 1) {
+                        sm2 = sm1;
+                        sm1 = sh;
+                    }
                     acc += (g0[h] + (g1[h] - g0[h]) * w) * sh;
                 }
                 out[i] += acc;
@@ -249,7 +260,8 @@ Sample snare(bool soft) {
         p1 += TWO_PI * (185 + 40 * expdecay(t, 0.01)) / sr;
         p2 += TWO_PI * (335 + 50 * expdecay(t, 0.01)) / sr;
         const double tone = 0.65 * std::sin(p1) * expdecay(t, 0.055) + 0.35 * std::sin(p2) * expdecay(t, 0.035);
-        const double nz = lp.run(hp.run(rng.next())) * (0.75 * expdecay(t, soft ? 0.09 : 0.12) + 0.5 * expdecay(t, 0.012));
+        const double nz =
+            lp.run(hp.run(rng.next())) * (0.75 * expdecay(t, soft ? 0.09 : 0.12) + 0.5 * expdecay(t, 0.012));
         double v = (soft ? 0.5 : 0.9) * tone + 1.3 * nz;
         x[i] = soft ? v : std::tanh(1.4 * v);
     }
@@ -344,7 +356,8 @@ Sample rim() {
         const double t = i / sr;
         p1 += TWO_PI * 480 / sr;
         p2 += TWO_PI * 1710 / sr;
-        x[i] = (0.5 * std::sin(p1) + 0.6 * std::sin(p2)) * expdecay(t, 0.012) + bp.run(rng.next()) * expdecay(t, 0.006) * 1.5;
+        x[i] = (0.5 * std::sin(p1) + 0.6 * std::sin(p2)) * expdecay(t, 0.012) +
+               bp.run(rng.next()) * expdecay(t, 0.006) * 1.5;
     }
     dc_block(x, sr, 60);
     return finish(x, sr, 60);
@@ -412,7 +425,10 @@ Sample pad(bool choir) {
     if (choir) {
         v.osc = {{SAW, 199 / k, 0.9}, {SAW, 1, 1.0}, {SAW, 201 / k, 0.9}, {TRI, 0.5, 0.5}};
         v.shape = [](double f) {
-            auto pk = [f](double fc, double bw, double g) { const double d = (f - fc) / bw; return g * std::exp(-d * d); };
+            auto pk = [f](double fc, double bw, double g) {
+                const double d = (f - fc) / bw;
+                return g * std::exp(-d * d);
+            };
             return 0.18 + pk(650, 180, 1.0) + pk(1100, 220, 0.55) + pk(2500, 400, 0.28);
         };
         v.cutoff = [](double) { return 4200.0; };
@@ -484,8 +500,8 @@ Sample stab(bool major) {
     v.seconds = 0.6;
     const double third = major ? std::pow(2.0, 4 / 12.0) : std::pow(2.0, 3 / 12.0);
     const double fifth = std::pow(2.0, 7 / 12.0);
-    v.osc = {{SAW, 1.0, 0.8}, {SAW, 1.004, 0.6}, {SAW, third, 0.7}, {SAW, fifth, 0.7}, {SAW, fifth * 1.003, 0.4},
-             {SAW, 2.0, 0.5}, {SQUARE, 0.5, 0.5}};
+    v.osc = {{SAW, 1.0, 0.8},           {SAW, 1.004, 0.6}, {SAW, third, 0.7}, {SAW, fifth, 0.7},
+             {SAW, fifth * 1.003, 0.4}, {SAW, 2.0, 0.5},   {SQUARE, 0.5, 0.5}};
     v.cutoff = [](double t) { return 700 + 6000 * expdecay(t, 0.06); };
     v.env = [](double t) { return expdecay(t, 0.16); };
     v.reso = 0.6;

@@ -8,10 +8,10 @@
 namespace synth {
 
 struct Sample {
-    std::vector<float> pcm;   // mono, about -1..1 (normalised when converted)
-    double rate = 22050;      // samples per second at which it sounds at base_midi
-    int base_midi = 60;       // concert pitch recorded (MIDI number, 60 = middle C); drums: the note that plays it as made
-    bool pitched = true;      // false for drums
+    std::vector<float> pcm;  // mono, about -1..1 (normalised when converted)
+    double rate = 22050;     // samples per second at which it sounds at base_midi
+    int base_midi = 60;   // concert pitch recorded (MIDI number, 60 = middle C); drums: the note that plays it as made
+    bool pitched = true;  // false for drums
     bool looped = false;
     std::uint32_t loop_begin = 0, loop_end = 0;  // loop_end = first sample after the loop
 };

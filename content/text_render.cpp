@@ -12,7 +12,7 @@ namespace {
 
 // One FreeType library and face for the duration of a drawing call.
 class Face {
-public:
+  public:
     explicit Face(const TextStyle& style) : hinted_(style.hinted) {
         note_input(style.font);
         if (FT_Init_FreeType(&lib_)) throw std::runtime_error("FreeType cannot be initialised");
@@ -21,7 +21,8 @@ public:
             throw std::runtime_error(std::string("font not found: ") + style.font +
                                      " (install fonts-dejavu-core and fonts-urw-base35)");
         }
-        FT_Set_Char_Size(face_, static_cast<FT_F26Dot6>(style.size_x * 64), static_cast<FT_F26Dot6>(style.size_y * 64), 72, 72);
+        FT_Set_Char_Size(face_, static_cast<FT_F26Dot6>(style.size_x * 64), static_cast<FT_F26Dot6>(style.size_y * 64),
+                         72, 72);
     }
     ~Face() {
         FT_Done_Face(face_);
@@ -45,7 +46,7 @@ public:
     }
     FT_GlyphSlot slot() const { return face_->glyph; }
 
-private:
+  private:
     FT_Library lib_ = nullptr;
     FT_Face face_ = nullptr;
     bool hinted_;

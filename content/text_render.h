@@ -17,10 +17,10 @@ inline constexpr const char* century_bold = "/usr/share/fonts/opentype/urw-base3
 
 struct TextStyle {
     const char* font;
-    float size_x;          // em size in pixels, horizontally
-    float size_y;          // em size in pixels, vertically (differs for the double-height rows)
-    float tracking = 0;    // extra pixels between letters
-    bool hinted = false;   // grid-fitted outlines, for small crisp text
+    float size_x;         // em size in pixels, horizontally
+    float size_y;         // em size in pixels, vertically (differs for the double-height rows)
+    float tracking = 0;   // extra pixels between letters
+    bool hinted = false;  // grid-fitted outlines, for small crisp text
 };
 
 // Ink extent of a text line relative to its pen start and baseline.

@@ -3,9 +3,9 @@
 #include "platform/types.h"
 
 // The song position, copied from the player by updateinfo once a frame.
-extern sdword position;   // order index (SP_ACTORDER)
-extern sdword row;        // one more than the row sounding (SP_ACTROW), 1..64
-extern sdword oldpos;     // position when the scene began: scenes end at oldpos + 1, 2 or 3
+extern sdword position;  // order index (SP_ACTORDER)
+extern sdword row;       // one more than the row sounding (SP_ACTROW), 1..64
+extern sdword oldpos;    // position when the scene began: scenes end at oldpos + 1, 2 or 3
 
 // Animation variables; global, carried from scene to scene (a scene that does
 // not set one starts from the value the scene before left).
@@ -23,7 +23,7 @@ extern sdword lsize;  // size of the bump light (scene 10; negative: no light)
 extern sdword bumpx;  // the bump light's position
 extern sdword bumpy;
 
-extern word resx, resy;   // render size of the vector engine (set by init_variables)
+extern word resx, resy;  // render size of the vector engine (set by init_variables)
 
 // A key was pressed: reads it, and on Esc shuts the show down and ends it.
 void ExitProcess();

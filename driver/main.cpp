@@ -12,9 +12,7 @@
 
 namespace {
 
-std::string song_position() {
-    return "order " + std::to_string(position) + " row " + std::to_string(row);
-}
+std::string song_position() { return "order " + std::to_string(position) + " row " + std::to_string(row); }
 
 }  // namespace
 

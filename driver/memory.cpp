@@ -14,7 +14,7 @@ namespace {
 std::size_t heap_limit = 0;
 std::size_t heap_in_use = 0;
 std::unordered_map<void*, std::size_t> heap_blocks;
-}
+}  // namespace
 
 void* show_alloc(std::size_t bytes) {
     if (heap_limit && heap_in_use + bytes > heap_limit) return nullptr;

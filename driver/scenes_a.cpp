@@ -4,11 +4,11 @@
 // until the song position reaches its end condition.
 #include <cstring>
 
+#include "driver/buffers.h"
 #include "driver/demo.h"
 #include "driver/frame_loop.h"
 #include "driver/lightswarm.h"
 #include "driver/loader.h"
-#include "driver/buffers.h"
 #include "driver/realmath.h"
 #include "driver/scenes.h"
 #include "effects/bump.h"
@@ -27,8 +27,8 @@ constexpr dword LETTERING_LINE3 = 48000;
 constexpr dword LETTERING_LINE4 = 72000;
 constexpr dword LETTERING_LINE5 = 100800;
 constexpr dword LETTERING_LINE6 = 127680;
-constexpr dword LETTERING_OFFSET = 76800;   // row 80 of the frame
-constexpr dword LETTERING_LENGTH = 34560;   // covers 18 rows
+constexpr dword LETTERING_OFFSET = 76800;  // row 80 of the frame
+constexpr dword LETTERING_LENGTH = 34560;  // covers 18 rows
 
 void fill_colour(byte* buffer, dword pixels, byte r, byte g, byte b) {
     for (dword i = 0; i < pixels; ++i) {
@@ -110,7 +110,7 @@ const byte* circling_source() {
 void scene1() {
     scene_started(1);
     std::memset(pic1, 0, PICTURE_SIZE);
-    oldpos = position;   // no position read yet: scenes 1 and 2 last to order 1
+    oldpos = position;  // no position read yet: scenes 1 and 2 last to order 1
     motionblur = 0;
     n = -900;
     m = 0;
@@ -124,7 +124,7 @@ void scene2() {
     motionblur = 0;
     x = 2.0f;
     z = 0.02f;
-    credits_frames(SwarmTerm::sine);   // oldpos is still scene 1's
+    credits_frames(SwarmTerm::sine);  // oldpos is still scene 1's
 }
 
 void scene3() {
@@ -184,7 +184,7 @@ void scene9() {
 
 void scene10() {
     scene_started(10);
-    oldpos = position;   // xx carries on from scene 9
+    oldpos = position;  // xx carries on from scene 9
     bump_tunnel_frames(tunnel7);
 }
 
@@ -198,7 +198,7 @@ void scene11() {
     run_until_advance(2, [] {
         x = x + z;
         xx = xx + zz;
-        lsize = to_int(dsin(xx) * 200 + 60);   // negative for part of the period: no light
+        lsize = to_int(dsin(xx) * 200 + 60);  // negative for part of the period: no light
         bump(pic1, pic2, 160, 50, lsize);
         tunnel6();
         lightswarm(x, SwarmTerm::sine, 30, pic2);
@@ -238,7 +238,7 @@ void scene15() {
     x = 2.0f;
     z = 0.01f;
     motionblur = 1;
-    oldpos = position;   // pic1 still holds the picture of scene 14
+    oldpos = position;  // pic1 still holds the picture of scene 14
     run_until_advance(2, [] {
         x = x + z;
         hullam7(circling_source(), pic2);

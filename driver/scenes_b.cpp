@@ -3,11 +3,11 @@
 // the two 8-bit picture fades and the greetings with the second song.
 #include <cstring>
 
+#include "driver/buffers.h"
 #include "driver/demo.h"
 #include "driver/frame_loop.h"
 #include "driver/lightswarm.h"
 #include "driver/loader.h"
-#include "driver/buffers.h"
 #include "driver/realmath.h"
 #include "driver/scenes.h"
 #include "effects/bump.h"

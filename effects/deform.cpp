@@ -36,7 +36,7 @@ void hullam5(const byte* source, byte* destination) {
     for (int i = 0; i < SCREEN_PIXELS; ++i) {
         const sdword U = table[2 * i];
         const sdword V = table[2 * i + 1];
-        const byte* s = source + (320 * V + U);   // from the old U
+        const byte* s = source + (320 * V + U);  // from the old U
         const sdword moved = U + 3;
         table[2 * i] = moved;
         byte* o = destination + 3 * i;

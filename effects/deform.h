@@ -5,8 +5,8 @@
 #pragma once
 #include "platform/types.h"
 
-void hullam(const byte* source, byte* destination);    // pregen
-void hullam4(const byte* source, byte* destination);   // pregen2
-void hullam5(const byte* source, byte* destination);   // pregen2, drifting; red tinted
-void hullam6(const byte* source, byte* destination);   // pregen3
-void hullam7(const byte* source, byte* destination);   // pregen3, red tinted
+void hullam(const byte* source, byte* destination);   // pregen
+void hullam4(const byte* source, byte* destination);  // pregen2
+void hullam5(const byte* source, byte* destination);  // pregen2, drifting; red tinted
+void hullam6(const byte* source, byte* destination);  // pregen3
+void hullam7(const byte* source, byte* destination);  // pregen3, red tinted

@@ -36,7 +36,10 @@ void nagyfeny_put(sdword x, sdword y) {
     if (y <= 0 || y >= 100) return;
     const double xd = 160 - x;
     const double yd = 50 - y;
-    struct Flare { int slot; double t; };
+    struct Flare {
+        int slot;
+        double t;
+    };
     static const Flare flares[] = {
         {0, 1.0}, {4, 2.5 / 3.5}, {3, 1.5 / 3.5}, {2, 0.5 / 3.5}, {0, -1.5 / 3.5}, {1, -0.5 / 3.5},
     };

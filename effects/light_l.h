@@ -2,7 +2,7 @@
 #pragma once
 #include "platform/types.h"
 
-constexpr int LIGHT_SIZE = 128;   // the light image is 128 x 128 pixels
+constexpr int LIGHT_SIZE = 128;  // the light image is 128 x 128 pixels
 
 // Adds the large light (every second row of a 128 x 128 image, so 128 x 64)
 // centred at (x, y) onto a work buffer, saturating at 255. Rows outside

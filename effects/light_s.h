@@ -5,7 +5,7 @@
 
 constexpr int SPRITE_W = 40;
 constexpr int SPRITE_H = 20;
-constexpr int SPRITE_BYTES = SPRITE_W * SPRITE_H * 3;   // 2,400
+constexpr int SPRITE_BYTES = SPRITE_W * SPRITE_H * 3;  // 2,400
 constexpr int SPRITE_SLOTS = 6;
 
 // Slot n starts at byte 2,400 * n; rows of 120 bytes, red, green, blue.

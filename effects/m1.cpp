@@ -7,11 +7,13 @@ const rotosetup effect1setup = {
     {0, 16, 32, 48, 64},
     {500, 400, 300, 200, 100},
     {180, 140, 90, 50, 20},
-    1,       // angle step
-    3,       // cascade every third call
-    20000,   // centre at texel row 78.125
-    80, 50,  // column centring
-    80, 50,  // row centring
+    1,      // angle step
+    3,      // cascade every third call
+    20000,  // centre at texel row 78.125
+    80,
+    50,  // column centring
+    80,
+    50,  // row centring
 };
 
 rotostate effect1state;

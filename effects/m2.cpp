@@ -8,11 +8,13 @@ const rotosetup effect2setup = {
     {0, 20, 40, 60, 80},
     {-260, -260, -260, -260, -260},
     {35, 25, 15, 5, 0},
-    3,       // angle step
-    0,       // the counter wraps at once: no cascade within a scene
-    32768,   // centre at texel row 128
-    80, 25,  // column centring
-    80, 50,  // row centring
+    3,      // angle step
+    0,      // the counter wraps at once: no cascade within a scene
+    32768,  // centre at texel row 128
+    80,
+    25,  // column centring
+    80,
+    50,  // row centring
 };
 
 rotostate effect2state;

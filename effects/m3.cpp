@@ -6,11 +6,13 @@ const rotosetup effect3setup = {
     {0, 16, 32, 48, 64},
     {-260, -290, -320, -350, -380},
     {35, 25, 15, 5, 0},
-    0,       // the angles stand still
-    0,       // no cascade within a scene
-    32768,   // centre at texel row 128
-    80, 50,  // column centring
-    80, 25,  // row centring
+    0,      // the angles stand still
+    0,      // no cascade within a scene
+    32768,  // centre at texel row 128
+    80,
+    50,  // column centring
+    80,
+    25,  // row centring
 };
 
 rotostate effect3state;

@@ -87,7 +87,7 @@ struct brushstore {
 };
 constexpr brushstore innerbrush[12] = {{0, 0, 0}, {1, 1, 0}, {1, 0, 0}, {2, 1, 0}, {2, 0, 0}, {3, 1, 0},
                                        {3, 0, 0}, {4, 1, 1}, {4, 0, 2}, {5, 1, 3}, {5, 0, 4}, {6, 1, 5}};
-constexpr brushstore clippedbrush[12] = {{0, 0, 0}, {1, 1, 1}, {2, 0, 2}, {3, 1, 3},  {4, 0, 4},  {5, 1, 5},
+constexpr brushstore clippedbrush[12] = {{0, 0, 0}, {1, 1, 1}, {2, 0, 2}, {3, 1, 3}, {4, 0, 4},  {5, 1, 5},
                                          {6, 0, 5}, {7, 1, 6}, {8, 0, 7}, {9, 1, 8}, {10, 0, 9}, {11, 1, 10}};
 
 // Each store writes 4 bytes little-endian: the pixel's red, green, blue and
@@ -127,8 +127,10 @@ void vectline(sdword xa, sdword ya, sdword xb, sdword yb) {
     sdword px = xa, py = ya;
 
     for (;;) {
-        if (!clipped) brush(innerbrush, px, py, c0);
-        else if (on_screen(px, py)) brush(clippedbrush, px, py, c0);
+        if (!clipped)
+            brush(innerbrush, px, py, c0);
+        else if (on_screen(px, py))
+            brush(clippedbrush, px, py, c0);
 
         if (dx >= dy) {
             if (err <= 0) {

@@ -102,8 +102,7 @@ void plazmabug3(byte* destination) {
         const byte rowsum = w(r + 2);
         const byte rowxor = w(r + p + 2);
         byte* o = destination + 256 * y;
-        for (int x = 0; x < 256; ++x)
-            o[x] = keep(static_cast<byte>(static_cast<byte>(colsum[x] + rowsum) ^ rowxor));
+        for (int x = 0; x < 256; ++x) o[x] = keep(static_cast<byte>(static_cast<byte>(colsum[x] + rowsum) ^ rowxor));
     }
 }
 

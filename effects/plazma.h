@@ -6,7 +6,7 @@
 #include "platform/types.h"
 
 // Phases, 178 at program start, kept for the whole run.
-extern dword plazmaphase;    // shared by plazmabug and plazmabug2
+extern dword plazmaphase;  // shared by plazmabug and plazmabug2
 extern dword plazmaphase3;
 extern dword plazmaphase4;
 extern dword plazmaphase5;

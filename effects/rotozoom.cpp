@@ -13,9 +13,7 @@ void rotozoom_init(rotostate& state, const rotosetup& setup) {
 
 // A table entry times the zoom, shifted right by 8 (arithmetically) and cut
 // to 16 bits.
-static word zoomstep(sdword entry, sword zoom) {
-    return static_cast<word>((entry * zoom) >> 8);
-}
+static word zoomstep(sdword entry, sword zoom) { return static_cast<word>((entry * zoom) >> 8); }
 
 namespace {
 
@@ -36,7 +34,7 @@ void put_texels(byte* __restrict out, const byte* __restrict texel, byte thresho
     for (int i = 0; i < ROTO_TEXELS; i++) {
         const byte t = texel[i];
         const byte c = t > threshold ? static_cast<byte>(t - threshold) : 0;  // 0 for texel 0
-        const byte keep = OPAQUE ? 0 : static_cast<byte>(-(t == 0));             // all ones: leave alone
+        const byte keep = OPAQUE ? 0 : static_cast<byte>(-(t == 0));          // all ones: leave alone
         out[2 * i] = static_cast<byte>((out[2 * i] & keep) | c);
         out[2 * i + 1] = static_cast<byte>((out[2 * i + 1] & keep) | c);
     }
@@ -44,8 +42,8 @@ void put_texels(byte* __restrict out, const byte* __restrict texel, byte thresho
 
 }  // namespace
 
-void rotozoom_layer(const byte* texture, byte* frame, byte angle, sword zoom,
-                    byte threshold, bool opaque, const rotosetup& setup) {
+void rotozoom_layer(const byte* texture, byte* frame, byte angle, sword zoom, byte threshold, bool opaque,
+                    const rotosetup& setup) {
     const word du = zoomstep(stepcos[angle], zoom);
     const word dv = zoomstep(stepsin[angle], zoom);
     const word dur = zoomstep(rowsin[angle], zoom);
@@ -62,8 +60,10 @@ void rotozoom_layer(const byte* texture, byte* frame, byte angle, sword zoom,
         texel_addresses(address, us, vs, du, dv);
         byte texel[ROTO_TEXELS];
         for (int i = 0; i < ROTO_TEXELS; i++) texel[i] = texture[address[i]];
-        if (opaque) put_texels<true>(frame + j * 320, texel, threshold);
-        else put_texels<false>(frame + j * 320, texel, threshold);
+        if (opaque)
+            put_texels<true>(frame + j * 320, texel, threshold);
+        else
+            put_texels<false>(frame + j * 320, texel, threshold);
         us = static_cast<word>(us + dur);
         vs = static_cast<word>(vs + dvr);
     }
@@ -73,8 +73,7 @@ void rotozoom_frame(rotostate& state, const rotosetup& setup, const byte* textur
     for (int n = 0; n < ROTO_LAYERS; n++)
         rotozoom_layer(texture, frame, state.angle[n], state.zoom[n], setup.threshold[n], n == 0, setup);
 
-    for (int n = 0; n < ROTO_LAYERS; n++)
-        state.angle[n] = static_cast<byte>(state.angle[n] + setup.anglestep);
+    for (int n = 0; n < ROTO_LAYERS; n++) state.angle[n] = static_cast<byte>(state.angle[n] + setup.anglestep);
 
     state.cascade = static_cast<word>(state.cascade - 1);
     if (state.cascade == 0) {

@@ -16,12 +16,12 @@ constexpr dword ROTO_FRAME_SIZE = 32000;  // 320 x 100 palette indices
 
 // What makes one rotozoomer itself; never changes.
 struct rotosetup {
-    byte angle0[ROTO_LAYERS];      // initial angles (256 units a turn)
-    sword zoom0[ROTO_LAYERS];      // zooms; restored at every cascade
+    byte angle0[ROTO_LAYERS];  // initial angles (256 units a turn)
+    sword zoom0[ROTO_LAYERS];  // zooms; restored at every cascade
     byte threshold[ROTO_LAYERS];
-    byte anglestep;                // added to every angle after each frame
-    word cascade0;                 // cascade counter after Init
-    word v0;                       // texture row of the rotation centre, 8.8
+    byte anglestep;  // added to every angle after each frame
+    word cascade0;   // cascade counter after Init
+    word v0;         // texture row of the rotation centre, 8.8
     // Centring of the first texel: us = 32768 - cu_du*du - cu_dur*dur,
     // vs = v0 - cv_dv*dv - cv_dvr*dvr.
     sdword cu_du, cu_dur, cv_dv, cv_dvr;
@@ -51,7 +51,7 @@ void Effect3();
 void rotozoom_init(rotostate& state, const rotosetup& setup);
 // One layer over the whole frame. Layer 1 is opaque; the others leave the
 // frame unchanged where the texel is 0.
-void rotozoom_layer(const byte* texture, byte* frame, byte angle, sword zoom,
-                    byte threshold, bool opaque, const rotosetup& setup);
+void rotozoom_layer(const byte* texture, byte* frame, byte angle, sword zoom, byte threshold, bool opaque,
+                    const rotosetup& setup);
 // Draws all five layers, then advances the angles and the cascade.
 void rotozoom_frame(rotostate& state, const rotosetup& setup, const byte* texture, byte* frame);

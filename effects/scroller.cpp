@@ -14,9 +14,9 @@ namespace {
 
 constexpr int LOWER_ROW = 0, UPPER_ROW = 40, SIGN_ROW = 75;
 
-constexpr byte lowerwidth[26] = {12, 13, 12, 13, 13, 8, 12, 13, 6, 8, 13, 6, 19,
-                                 12, 13, 12, 13, 9, 11, 8, 13, 12, 18, 13, 12, 12};
-constexpr byte upperwidth[26] = {13, 12, 12, 13, 11, 9, 13, 13, 6, 10, 13, 10, 14,
+constexpr byte lowerwidth[26] = {12, 13, 12, 13, 13, 8,  12, 13, 6,  8,  13, 6,  19,
+                                 12, 13, 12, 13, 9,  11, 8,  13, 12, 18, 13, 12, 12};
+constexpr byte upperwidth[26] = {13, 12, 12, 13, 11, 9,  13, 13, 6,  10, 13, 10, 14,
                                  12, 13, 11, 12, 12, 11, 11, 12, 12, 16, 13, 12, 12};
 constexpr char signchars[] = "0123456789!?:.,+-/";
 constexpr byte signwidth[18] = {13, 9, 12, 11, 12, 12, 12, 12, 12, 12, 6, 12, 6, 5, 7, 11, 6, 12};
@@ -36,13 +36,19 @@ bool scroller_glyph(byte c, int* band_row, int* offset, int* width) {
     const byte* widths;
     int index;
     if (c >= 'a' && c <= 'z') {
-        *band_row = LOWER_ROW; widths = lowerwidth; index = c - 'a';
+        *band_row = LOWER_ROW;
+        widths = lowerwidth;
+        index = c - 'a';
     } else if (c >= 'A' && c <= 'Z') {
-        *band_row = UPPER_ROW; widths = upperwidth; index = c - 'A';
+        *band_row = UPPER_ROW;
+        widths = upperwidth;
+        index = c - 'A';
     } else {
         const char* found = c != 0 ? std::strchr(signchars, c) : nullptr;
         if (found == nullptr) return false;
-        *band_row = SIGN_ROW; widths = signwidth; index = static_cast<int>(found - signchars);
+        *band_row = SIGN_ROW;
+        widths = signwidth;
+        index = static_cast<int>(found - signchars);
     }
     *offset = offset_in_band(widths, index);
     *width = widths[index];
@@ -64,8 +70,10 @@ void scroller_text(const byte* text, dword length) {
     if (lineraster > GLYPH_ROWS - 1) {
         lineraster = 0;
         const dword end = line_end(static_cast<dword>(textpos));
-        if (end < length && text[end] == SCROLL_LINE_END) textpos = static_cast<sdword>(end + 1);
-        else textpos = static_cast<sdword>(end);
+        if (end < length && text[end] == SCROLL_LINE_END)
+            textpos = static_cast<sdword>(end + 1);
+        else
+            textpos = static_cast<sdword>(end);
     }
 
     // 3. Glyph row `lineraster` of the line into the bottom row.
@@ -87,8 +95,10 @@ void scroller_text(const byte* text, dword length) {
         // A line wider than the buffer is cut at its right edge.
         const int n = width < SCROLL_WIDTH - column ? width : SCROLL_WIDTH - column;
         if (n > 0) {
-            if (source) std::memcpy(out + column, source, n);
-            else std::memset(out + column, 0, n);
+            if (source)
+                std::memcpy(out + column, source, n);
+            else
+                std::memset(out + column, 0, n);
         }
         column += width;
     }

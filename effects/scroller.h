@@ -10,7 +10,7 @@ constexpr byte SCROLL_TEXT_END = 255;
 constexpr int SCROLL_WIDTH = 256;
 constexpr dword SCROLLBUFFER_SIZE = 65536;
 constexpr int FONT_ROW_BYTES = 320;
-constexpr int GLYPH_ROWS = 31;   // line height, glyph rows 0..30
+constexpr int GLYPH_ROWS = 31;  // line height, glyph rows 0..30
 constexpr int SPACE_WIDTH = 5;
 
 // The greetings: lines ending in 254, the text ending in 255.

@@ -4,8 +4,8 @@
 #include "platform/types.h"
 
 // Set by the driver before the first call.
-extern byte* texture;   // 256 x 256 pixels, 3 bytes each (196,608 bytes)
-extern byte* vmem;      // the work buffer to fill (96,000 bytes)
+extern byte* texture;  // 256 x 256 pixels, 3 bytes each (196,608 bytes)
+extern byte* vmem;     // the work buffer to fill (96,000 bytes)
 
 // Phase and scroll bytes shared by all variants, never reset.
 extern byte tunnelphase;

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "driver/loader.h"
 #include "driver/buffers.h"
+#include "driver/loader.h"
 #include "music/sp32.h"
 #include "platform/dos_files.h"
 #include "platform/environment.h"
@@ -58,8 +58,6 @@ void startmusic() {
     SP_START(modplace, read_song(ofs1, SONG1_LENGTH));
 }
 
-void startmusic2() {
-    SP_START(modplace, read_song(ofs2, SONG2_LENGTH));
-}
+void startmusic2() { SP_START(modplace, read_song(ofs2, SONG2_LENGTH)); }
 
 void stopmusic() { SP_STOP(); }

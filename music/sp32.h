@@ -17,8 +17,8 @@ extern std::atomic<word> SP_NOTE[32];      // row arrays of the current row
 extern std::atomic<word> SP_SAMPLENUM[32];
 extern std::atomic<byte> SP_EFFECTNUM[32];
 extern std::atomic<byte> SP_EFFECTPAR[32];
-extern std::atomic<byte> GUSVOLUMES[32];   // channel volumes 0..64
-extern word SP_GUSBASE;                    // card base port, 0 = probe for it
+extern std::atomic<byte> GUSVOLUMES[32];  // channel volumes 0..64
+extern word SP_GUSBASE;                   // card base port, 0 = probe for it
 
 // --- The module and its tables (written by SP_START) ----------------------------
 extern byte* SP_MODULE;

@@ -112,8 +112,10 @@ void SP_RESETGUS() {
 }
 
 void SP_PROBEMEMORY() {
-    static const struct { dword address, memory; int message; } sizes[] = {
-        {819200, 1048576, 12}, {614400, 786432, 11}, {409600, 524288, 10}};
+    static const struct {
+        dword address, memory;
+        int message;
+    } sizes[] = {{819200, 1048576, 12}, {614400, 786432, 11}, {409600, 524288, 10}};
     for (const auto& s : sizes) {
         SP_POKE(s.address, 0xFC);
         if (SP_PEEK(s.address) == 0xFC) {

@@ -9,9 +9,7 @@ namespace {
 
 // The image is read only within its bounds: bytes beyond it read as 0.
 byte image_byte(dword offset) { return offset < SP_MODULESIZE ? SP_MODULE[offset] : 0; }
-word image_word(dword offset) {
-    return static_cast<word>(image_byte(offset) | image_byte(offset + 1) << 8);
-}
+word image_word(dword offset) { return static_cast<word>(image_byte(offset) | image_byte(offset + 1) << 8); }
 
 void read_header() {
     SP_ORDERCOUNT = image_word(0x20);
@@ -114,8 +112,7 @@ void SP_FITSAMPLES() {
 void SP_START(byte* module, dword image_size) {
     SP_MODULE = module;
     SP_MODULESIZE = module ? image_size : 0;
-    if (!(image_byte(0x2C) == 'S' && image_byte(0x2D) == 'C' && image_byte(0x2E) == 'R' &&
-          image_byte(0x2F) == 'M'))
+    if (!(image_byte(0x2C) == 'S' && image_byte(0x2D) == 'C' && image_byte(0x2E) == 'R' && image_byte(0x2F) == 'M'))
         SP_MESSAGE(0);
     sp32_reset();
     read_header();

@@ -6,9 +6,21 @@
 namespace {
 
 enum Command : byte {
-    CMD_A = 1, CMD_C = 3, CMD_D = 4, CMD_E = 5, CMD_F = 6, CMD_G = 7, CMD_J = 10,
-    CMD_K = 11, CMD_L = 12, CMD_O = 15, CMD_Q = 17, CMD_S = 19, CMD_T = 20,
-    CMD_V = 22, CMD_X = 24,
+    CMD_A = 1,
+    CMD_C = 3,
+    CMD_D = 4,
+    CMD_E = 5,
+    CMD_F = 6,
+    CMD_G = 7,
+    CMD_J = 10,
+    CMD_K = 11,
+    CMD_L = 12,
+    CMD_O = 15,
+    CMD_Q = 17,
+    CMD_S = 19,
+    CMD_T = 20,
+    CMD_V = 22,
+    CMD_X = 24,
 };
 
 // Packed pattern bytes beyond the image read as 0, which ends a row.
@@ -169,7 +181,8 @@ void command_s_tick(int c) {
 
 void effect_tick(int c) {
     switch (SP_EFFECTNUM[c]) {
-    case CMD_D: case CMD_K: volume_slide(c); break;
+    case CMD_D:
+    case CMD_K: volume_slide(c); break;
     case CMD_E: portamento(c, true); break;
     case CMD_F: portamento(c, false); break;
     case CMD_G: tone_portamento(c); break;
@@ -239,11 +252,8 @@ bool row_command(int c) {
             for (int v = 0; v < 32; ++v) SP_SETVOLUME(v);
         }
         return true;
-    case CMD_X:
-        SP_SETPAN(c, p >> 4);
-        return true;
-    default:
-        return true;
+    case CMD_X: SP_SETPAN(c, p >> 4); return true;
+    default: return true;
     }
 }
 
@@ -307,9 +317,15 @@ void skip_rows(int rows) {
             --rows;
             continue;
         }
-        if (m & 0x20) { next_byte(); next_byte(); }
+        if (m & 0x20) {
+            next_byte();
+            next_byte();
+        }
         if (m & 0x40) next_byte();
-        if (m & 0x80) { next_byte(); next_byte(); }
+        if (m & 0x80) {
+            next_byte();
+            next_byte();
+        }
     }
 }
 

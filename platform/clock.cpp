@@ -8,7 +8,7 @@ namespace {
 std::uint64_t retraces = 0;
 Host* current_host = nullptr;
 MonitorScanout monitor = nullptr;
-std::vector<std::uint8_t> picture(SCREEN_WIDTH * SCREEN_HEIGHT * 3);
+std::vector<std::uint8_t> picture(SCREEN_WIDTH* SCREEN_HEIGHT * 3);
 }  // namespace
 
 std::uint64_t retraces_passed() { return retraces; }

@@ -38,7 +38,9 @@ void label(std::uint8_t* sheet, int sheet_w, int ox, int oy, const std::string& 
             for (int px = 0; px < 8; ++px)
                 if (bits & (0x80 >> px)) {
                     std::uint8_t* d = sheet + ((oy + 1 + line) * sheet_w + ox + 3 + 8 * static_cast<int>(i) + px) * 3;
-                    d[0] = 255; d[1] = 255; d[2] = 85;
+                    d[0] = 255;
+                    d[1] = 255;
+                    d[2] = 85;
                 }
         }
 }

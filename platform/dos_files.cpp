@@ -20,15 +20,12 @@ int* slot(word handle) {
 
 word from_errno(int e) {
     switch (e) {
-        case ENOENT:
-        case ENOTDIR:
-        case ENAMETOOLONG:
-            return DOS_FILE_NOT_FOUND;
-        case EMFILE:
-        case ENFILE:
-            return DOS_TOO_MANY_OPEN_FILES;
-        default:
-            return DOS_ACCESS_DENIED;
+    case ENOENT:
+    case ENOTDIR:
+    case ENAMETOOLONG: return DOS_FILE_NOT_FOUND;
+    case EMFILE:
+    case ENFILE: return DOS_TOO_MANY_OPEN_FILES;
+    default: return DOS_ACCESS_DENIED;
     }
 }
 
@@ -73,10 +70,10 @@ word dos_seek(word handle, std::int64_t offset, byte origin, std::uint64_t* posi
     if (!d) return DOS_INVALID_HANDLE;
     int whence;
     switch (origin) {
-        case DOS_SEEK_SET: whence = SEEK_SET; break;
-        case DOS_SEEK_CUR: whence = SEEK_CUR; break;
-        case DOS_SEEK_END: whence = SEEK_END; break;
-        default: return DOS_INVALID_ORIGIN;
+    case DOS_SEEK_SET: whence = SEEK_SET; break;
+    case DOS_SEEK_CUR: whence = SEEK_CUR; break;
+    case DOS_SEEK_END: whence = SEEK_END; break;
+    default: return DOS_INVALID_ORIGIN;
     }
     const off_t at = ::lseek(*d - 1, static_cast<off_t>(offset), whence);
     if (at < 0) return DOS_ACCESS_DENIED;
@@ -94,15 +91,15 @@ word dos_close(word handle) {
 
 const char* dos_error_text(word error) {
     switch (error) {
-        case 0: return "no error";
-        case DOS_INVALID_ORIGIN: return "invalid seek origin";
-        case DOS_FILE_NOT_FOUND: return "file not found";
-        case DOS_TOO_MANY_OPEN_FILES: return "too many open files";
-        case DOS_ACCESS_DENIED: return "access denied";
-        case DOS_INVALID_HANDLE: return "invalid handle";
-        case DOS_NOT_A_FILE: return "not a regular file";
-        case DOS_READ_FAULT: return "read fault";
-        default: return "error";
+    case 0: return "no error";
+    case DOS_INVALID_ORIGIN: return "invalid seek origin";
+    case DOS_FILE_NOT_FOUND: return "file not found";
+    case DOS_TOO_MANY_OPEN_FILES: return "too many open files";
+    case DOS_ACCESS_DENIED: return "access denied";
+    case DOS_INVALID_HANDLE: return "invalid handle";
+    case DOS_NOT_A_FILE: return "not a regular file";
+    case DOS_READ_FAULT: return "read fault";
+    default: return "error";
     }
 }
 

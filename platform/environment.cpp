@@ -33,8 +33,10 @@ const char* environment_get(const char* name) {
 }
 
 void environment_set(const char* name, const char* value) {
-    if (value) block()[name] = value;
-    else block().erase(name);
+    if (value)
+        block()[name] = value;
+    else
+        block().erase(name);
 }
 
 void environment_reset() {

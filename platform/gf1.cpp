@@ -30,8 +30,7 @@ std::uint64_t pair_position(dword first, dword second) {
 
 }  // namespace
 
-Gf1::Gf1(dword memory_bytes)
-    : memory_(GF1_MAX_MEMORY, 0), installed_(std::min(memory_bytes, GF1_MAX_MEMORY)) {
+Gf1::Gf1(dword memory_bytes) : memory_(GF1_MAX_MEMORY, 0), installed_(std::min(memory_bytes, GF1_MAX_MEMORY)) {
     power_on();
 }
 
@@ -69,9 +68,7 @@ void Gf1::detach() {
     attached_ = false;
 }
 
-dword Gf1::register_address(dword first, dword second) {
-    return (first & 0x1FFF) << 16 | (second & 0xFFFF);
-}
+dword Gf1::register_address(dword first, dword second) { return (first & 0x1FFF) << 16 | (second & 0xFFFF); }
 
 double Gf1::volume_gain(word volume) {
     const int exponent = volume >> 12;
@@ -79,13 +76,9 @@ double Gf1::volume_gain(word volume) {
     return std::ldexp(256.0 + mantissa, exponent - 24);
 }
 
-int Gf1::active_voices() const {
-    return std::max(14, (active_reg_ & 31) + 1);
-}
+int Gf1::active_voices() const { return std::max(14, (active_reg_ & 31) + 1); }
 
-bool Gf1::output_enabled() const {
-    return (reset_ & 3) == 3 && !(mix_control_ & 2);
-}
+bool Gf1::output_enabled() const { return (reset_ & 3) == 3 && !(mix_control_ & 2); }
 
 Gf1Voice Gf1::voice(int v) const {
     std::lock_guard<std::mutex> g(lock_);
@@ -94,11 +87,17 @@ Gf1Voice Gf1::voice(int v) const {
 
 bool Gf1::is_16bit(byte reg) const {
     switch (reg & 0x7F) {
-    case 0x01: case 0x02: case 0x03: case 0x04: case 0x05:
-    case 0x09: case 0x0A: case 0x0B: case 0x42: case 0x43:
-        return true;
-    default:
-        return false;
+    case 0x01:
+    case 0x02:
+    case 0x03:
+    case 0x04:
+    case 0x05:
+    case 0x09:
+    case 0x0A:
+    case 0x0B:
+    case 0x42:
+    case 0x43: return true;
+    default: return false;
     }
 }
 
@@ -166,8 +165,8 @@ word Gf1::read_register(byte reg) {
     case 0x8D: return v.ramp_control;
     case 0x8E: return active_reg_;
     case 0x8F: return static_cast<word>(0xE0 | voice_select_);  // no voice interrupt pending
-    case 0x41: return 0;  // reading clears the DMA interrupt; none is pending
-    case 0x49: return 0;  // likewise the sampling interrupt
+    case 0x41: return 0;                                        // reading clears the DMA interrupt; none is pending
+    case 0x49: return 0;                                        // likewise the sampling interrupt
     case 0x43: return static_cast<word>(dram_address_ & 0xFFFF);
     case 0x44: return static_cast<word>(dram_address_ >> 16);
     case 0x4C: return reset_;
@@ -208,8 +207,7 @@ byte Gf1::read8(word port) {
         const word v = read_register(register_select_);
         return static_cast<byte>(is_16bit(register_select_) ? v >> 8 : v);
     }
-    case 0x107:
-        return dram_address_ < installed_ ? static_cast<byte>(memory_[dram_address_]) : 0xFF;
+    case 0x107: return dram_address_ < installed_ ? static_cast<byte>(memory_[dram_address_]) : 0xFF;
     default: return 0xFF;
     }
 }
@@ -404,8 +402,10 @@ int Gf1::voice_samples(Gf1Voice& v, float* samples, int frames, std::uint64_t st
         const std::uint64_t i = pos >> 32;
         const float s0 = mem[i & ADDRESS_MASK];
         float s1 = s0;
-        if (i + 1 < end_sample) s1 = mem[(i + 1) & ADDRESS_MASK];
-        else if (loop) s1 = mem[(start >> 32) & ADDRESS_MASK];
+        if (i + 1 < end_sample)
+            s1 = mem[(i + 1) & ADDRESS_MASK];
+        else if (loop)
+            s1 = mem[(start >> 32) & ADDRESS_MASK];
         const float f = static_cast<float>(static_cast<std::uint32_t>(pos)) * (1.0f / 4294967296.0f);
         samples[n] = s0 + (s1 - s0) * f;
         pos += step;
@@ -422,7 +422,8 @@ word default_base = 0x220;
 }  // namespace
 
 void gf1_install(word base, dword memory_bytes) {
-    if (!card) card = std::make_unique<Gf1>(memory_bytes);
+    if (!card)
+        card = std::make_unique<Gf1>(memory_bytes);
     else {
         card->detach();
         card->set_installed_memory(memory_bytes);

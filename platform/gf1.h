@@ -36,20 +36,20 @@ constexpr float GF1_OUTPUT_GAIN = 0.5f;
 constexpr int MIX_BLOCK = 256;  // frames mixed a voice at a time
 
 struct Gf1Voice {
-    byte control = 3;          // reg 0x00: bit 0 stopped, bit 1 stop, bit 3 loop
-    word frequency = 0;        // reg 0x01
-    dword start_hi = 0, start_lo = 0;  // regs 0x02/0x03 as written
-    dword end_hi = 0, end_lo = 0;      // regs 0x04/0x05 as written
+    byte control = 3;                                  // reg 0x00: bit 0 stopped, bit 1 stop, bit 3 loop
+    word frequency = 0;                                // reg 0x01
+    dword start_hi = 0, start_lo = 0;                  // regs 0x02/0x03 as written
+    dword end_hi = 0, end_lo = 0;                      // regs 0x04/0x05 as written
     byte ramp_rate = 0, ramp_start = 0, ramp_end = 0;  // regs 0x06-0x08
-    word volume = 0;           // reg 0x09
-    byte pan = 7;              // reg 0x0C
-    byte ramp_control = 3;     // reg 0x0D
+    word volume = 0;                                   // reg 0x09
+    byte pan = 7;                                      // reg 0x0C
+    byte ramp_control = 3;                             // reg 0x0D
     // Current address: 20-bit sample address in bits 51..32, fraction below.
     std::uint64_t position = 0;
 };
 
 class Gf1 final : public PortDevice, public SoundSource {
-public:
+  public:
     explicit Gf1(dword memory_bytes = GF1_MAX_MEMORY);
 
     // Ports as offsets from the base: 0x000-0x00F and 0x100-0x10F.
@@ -83,7 +83,7 @@ public:
     // register pair (first register, second register).
     static dword register_address(dword first, dword second);
 
-private:
+  private:
     void write_register(byte reg, word value);
     word read_register(byte reg);
     bool is_16bit(byte reg) const;
@@ -93,8 +93,8 @@ private:
     // Left and right gain of the voice (0 with the line out off).
     void voice_gains(int number, float* left, float* right);
     static void add_voice(float* out, const float* samples, int frames, float left, float right);
-    static void add_two_voices(float* out, const float* a, float a_left, float a_right, const float* b,
-                               float b_left, float b_right, int frames);
+    static void add_two_voices(float* out, const float* a, float a_left, float a_right, const float* b, float b_left,
+                               float b_right, int frames);
     void advance_voice(Gf1Voice& v, int frames, int rate);
     // Position increment per output frame at `rate`, 32 fraction bits.
     std::uint64_t voice_step(const Gf1Voice& v, int rate) const;
@@ -117,11 +117,11 @@ private:
     byte mix_control_ = 3;
     byte voice_select_ = 0;
     byte register_select_ = 0;
-    byte data_low_ = 0;        // latched low byte of a 16-bit register write
-    byte active_reg_ = 0xCD;   // reg 0x0E
-    byte reset_ = 0;           // reg 0x4C
+    byte data_low_ = 0;       // latched low byte of a 16-bit register write
+    byte active_reg_ = 0xCD;  // reg 0x0E
+    byte reset_ = 0;          // reg 0x4C
     byte dma_control_ = 0, timer_control_ = 0, sampling_control_ = 0;
-    dword dram_address_ = 0;   // regs 0x43 (bits 15-0) and 0x44 (bits 19-16)
+    dword dram_address_ = 0;  // regs 0x43 (bits 15-0) and 0x44 (bits 19-16)
     byte midi_control_ = 0;
 };
 

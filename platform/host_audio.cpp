@@ -23,7 +23,7 @@ void render(void* userdata, Uint8* stream, int length) {
 // Standard error sent to /dev/null while it lives: the sound libraries below
 // SDL (ALSA, PulseAudio) print pages of their own when there is no device.
 class QuietStderr {
-public:
+  public:
     QuietStderr() {
         std::fflush(stderr);
         saved_ = dup(2);
@@ -41,7 +41,7 @@ public:
     QuietStderr(const QuietStderr&) = delete;
     QuietStderr& operator=(const QuietStderr&) = delete;
 
-private:
+  private:
     int saved_ = -1;
 };
 

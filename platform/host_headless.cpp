@@ -188,7 +188,8 @@ void HeadlessHost::scene_started(int number, const char* position) {
     position_ = position;
     if (options_.trace) {
         if (progress_) std::fprintf(stderr, "\r\033[K");
-        std::fprintf(stderr, "scene %d retrace %llu %s\n", number, static_cast<unsigned long long>(retraces_passed()), position);
+        std::fprintf(stderr, "scene %d retrace %llu %s\n", number, static_cast<unsigned long long>(retraces_passed()),
+                     position);
     }
     if (on_scene) on_scene(number, retraces_passed());
     if (skipping() && number >= options_.scene) {

@@ -17,7 +17,7 @@
 #include "platform/wav.h"
 
 class HeadlessHost : public Host {
-public:
+  public:
     explicit HeadlessHost(const Options& options);
     ~HeadlessHost() override;
 
@@ -52,7 +52,7 @@ public:
 
     std::uint64_t frames_written() const { return frames_written_; }
 
-private:
+  private:
     int open_recording(std::string* error);
     // ffmpeg has gone: remembers why and ends the show.
     [[noreturn]] void video_failed();
@@ -70,7 +70,7 @@ private:
     std::string video_error_;
     std::uint64_t frames_written_ = 0;
     bool reached_scene_ = false;
-    std::uint64_t first_shown_ = 0;  // retrace of the first frame after the --scene jump
+    std::uint64_t first_shown_ = 0;        // retrace of the first frame after the --scene jump
     std::uint64_t expected_retraces_ = 0;  // for the progress line
     std::chrono::steady_clock::time_point started_;
     int scene_ = 0;

@@ -16,7 +16,8 @@ namespace {
 std::vector<std::uint8_t> stretch_to_4x3(const std::uint8_t* rgb) {
     std::vector<std::uint8_t> out(static_cast<std::size_t>(SCREENSHOT_WIDTH) * SCREENSHOT_HEIGHT * 3);
     for (int y = 0; y < SCREENSHOT_HEIGHT; ++y) {
-        const std::uint8_t* src = rgb + static_cast<std::size_t>(y * SCREEN_HEIGHT / SCREENSHOT_HEIGHT) * SCREEN_WIDTH * 3;
+        const std::uint8_t* src =
+            rgb + static_cast<std::size_t>(y * SCREEN_HEIGHT / SCREENSHOT_HEIGHT) * SCREEN_WIDTH * 3;
         std::uint8_t* dst = out.data() + static_cast<std::size_t>(y) * SCREENSHOT_WIDTH * 3;
         for (int x = 0; x < SCREENSHOT_WIDTH; ++x) {
             const std::uint8_t* p = src + (x * SCREEN_WIDTH / SCREENSHOT_WIDTH) * 3;
@@ -37,8 +38,10 @@ std::string claim_name() {
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
     for (int n = 1; n < 100; ++n) {
         char name[64];
-        if (n == 1) std::snprintf(name, sizeof name, "vorn-%s.png", stamp);
-        else std::snprintf(name, sizeof name, "vorn-%s-%d.png", stamp, n);
+        if (n == 1)
+            std::snprintf(name, sizeof name, "vorn-%s.png", stamp);
+        else
+            std::snprintf(name, sizeof name, "vorn-%s-%d.png", stamp, n);
         const int fd = open(name, O_WRONLY | O_CREAT | O_EXCL, 0644);
         if (fd >= 0) {
             close(fd);

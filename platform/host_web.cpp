@@ -103,7 +103,9 @@ void WebHost::poll_input() {
         if (const word key = key_by_name(name)) keyboard_push(key);
 }
 
-void WebHost::scene_started(int number, const char*) { web_scene_started(number, static_cast<double>(retraces_passed())); }
+void WebHost::scene_started(int number, const char*) {
+    web_scene_started(number, static_cast<double>(retraces_passed()));
+}
 
 void WebHost::finish() {
     keyboard_clear();

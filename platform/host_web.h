@@ -11,7 +11,7 @@
 #include "platform/host.h"
 
 class WebHost : public Host {
-public:
+  public:
     // The screen the show ended on stays, the machine running, until a key.
     void finish();
 
@@ -20,7 +20,7 @@ public:
     void poll_input() override;
     void scene_started(int number, const char* position) override;
 
-private:
+  private:
     // Runs the sound timeline up to output frame `frame`.
     void render_to(std::uint64_t frame);
     // Gives the page the sound rendered since the last time, in one piece.
@@ -28,8 +28,8 @@ private:
 
     std::vector<std::int16_t> sound_;
     std::vector<std::uint32_t> rgba_;
-    std::uint64_t next_ = 0;      // the first retrace of the timeline the show may get next
-    std::uint64_t retrace_ = 0;   // the retrace of the timeline the show got last
-    double busy_since_ = -1;      // when the last retrace was given (ms)
-    double busy_ms_ = 0;          // the work since the one before, sleeps left out
+    std::uint64_t next_ = 0;     // the first retrace of the timeline the show may get next
+    std::uint64_t retrace_ = 0;  // the retrace of the timeline the show got last
+    double busy_since_ = -1;     // when the last retrace was given (ms)
+    double busy_ms_ = 0;         // the work since the one before, sleeps left out
 };

@@ -61,7 +61,8 @@ WindowHost::Clock::time_point WindowHost::origin() const { return Clock::time_po
 void WindowHost::set_origin(Clock::time_point t) { origin_.store(t.time_since_epoch().count()); }
 
 bool WindowHost::start(std::string* error) {
-    const std::string no_display = "no display to open a window on; run with --headless (and --record DIR to write the frames and the sound)";
+    const std::string no_display =
+        "no display to open a window on; run with --headless (and --record DIR to write the frames and the sound)";
     // Without a display server SDL would fall back to a driver that shows nothing.
     const char* forced = std::getenv("SDL_VIDEODRIVER");
     if (!forced && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
@@ -220,8 +221,10 @@ void WindowHost::end_fast_forward() {
     const std::uint64_t passed = retraces_passed();
     last_shown_ = passed > 0 ? passed - 1 : 0;
     set_origin(Clock::now() - retraces(static_cast<double>(last_shown_)));
-    if (paused_) pause_began_ = Clock::now();
-    else run_clock(true);
+    if (paused_)
+        pause_began_ = Clock::now();
+    else
+        run_clock(true);
     update_title();
 }
 
@@ -253,8 +256,10 @@ void WindowHost::change_volume(int step) {
 
 void WindowHost::screenshot() {
     std::string path;
-    if (write_screenshot(view_->picture(), &path)) std::fprintf(stderr, "vorn: screenshot %s\n", path.c_str());
-    else std::fprintf(stderr, "vorn: cannot write a screenshot in the current directory\n");
+    if (write_screenshot(view_->picture(), &path))
+        std::fprintf(stderr, "vorn: screenshot %s\n", path.c_str());
+    else
+        std::fprintf(stderr, "vorn: cannot write a screenshot in the current directory\n");
 }
 
 void WindowHost::jump_forward() {
@@ -272,8 +277,10 @@ void WindowHost::jump_back(int scene) {
 
 void WindowHost::update_title() {
     std::string title = "VORN";
-    if (ff_active_) title += " - to scene " + std::to_string(ff_target_) + "/" + std::to_string(SHOW_SCENES);
-    else if (scene_ > 0) title += " - scene " + std::to_string(scene_) + "/" + std::to_string(SHOW_SCENES);
+    if (ff_active_)
+        title += " - to scene " + std::to_string(ff_target_) + "/" + std::to_string(SHOW_SCENES);
+    else if (scene_ > 0)
+        title += " - scene " + std::to_string(scene_) + "/" + std::to_string(SHOW_SCENES);
     if (paused_) title += " (paused)";
     if (volume_ != 100) title += " - volume " + std::to_string(volume_.load()) + "%";
     if (title != title_) {
@@ -298,13 +305,9 @@ bool WindowHost::handle_window_key(const SDL_Keysym& k, bool repeat) {
         return true;
     case SDLK_PLUS:
     case SDLK_EQUALS:
-    case SDLK_KP_PLUS:
-        change_volume(VOLUME_STEP);
-        return true;
+    case SDLK_KP_PLUS: change_volume(VOLUME_STEP); return true;
     case SDLK_MINUS:
-    case SDLK_KP_MINUS:
-        change_volume(-VOLUME_STEP);
-        return true;
+    case SDLK_KP_MINUS: change_volume(-VOLUME_STEP); return true;
     case SDLK_PAGEDOWN:
         if (!repeat) jump_forward();
         return true;
@@ -373,9 +376,12 @@ void WindowHost::scene_started(int number, const char* position) {
     scene_ = number;
     scene_start_ = retraces_passed();
     if (options_.trace)
-        std::fprintf(stderr, "scene %d retrace %llu %s\n", number, static_cast<unsigned long long>(scene_start_), position);
-    if (ff_target_ && number >= ff_target_) end_fast_forward();
-    else update_title();
+        std::fprintf(stderr, "scene %d retrace %llu %s\n", number, static_cast<unsigned long long>(scene_start_),
+                     position);
+    if (ff_target_ && number >= ff_target_)
+        end_fast_forward();
+    else
+        update_title();
 }
 
 void WindowHost::finish() {

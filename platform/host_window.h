@@ -24,7 +24,7 @@ struct SceneRestart {
 };
 
 class WindowHost : public Host {
-public:
+  public:
     explicit WindowHost(const Options& options);
     ~WindowHost() override;
 
@@ -42,7 +42,7 @@ public:
     bool closed() const override { return quit_; }
     void scene_started(int number, const char* position) override;
 
-private:
+  private:
     using Clock = std::chrono::steady_clock;
     void handle(const SDL_Event& e);
     bool handle_window_key(const SDL_Keysym& k, bool repeat);
@@ -94,7 +94,7 @@ private:
 
     // Running unseen and unheard up to scene ff_target_ (0: not jumping).
     int ff_target_ = 0;
-    bool ff_active_ = false;     // armed and under way (after the menu is answered)
-    int restart_to_ = 0;         // a jump back asked for, taken at the next retrace wait
+    bool ff_active_ = false;  // armed and under way (after the menu is answered)
+    int restart_to_ = 0;      // a jump back asked for, taken at the next retrace wait
     std::uint64_t ff_pumped_ = 0;
 };

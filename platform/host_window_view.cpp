@@ -68,7 +68,8 @@ void WindowView::fill_texture() {
         std::uint8_t* first = base + static_cast<std::size_t>(y) * ky_ * pitch;
         auto* dst = reinterpret_cast<std::uint32_t*>(first);
         for (int x = 0; x < SCREEN_WIDTH; ++x) {
-            const std::uint32_t c = std::uint32_t{src[3 * x]} << 16 | std::uint32_t{src[3 * x + 1]} << 8 | src[3 * x + 2];
+            const std::uint32_t c =
+                std::uint32_t{src[3 * x]} << 16 | std::uint32_t{src[3 * x + 1]} << 8 | src[3 * x + 2];
             for (int i = 0; i < kx_; ++i) *dst++ = c;
         }
         for (int r = 1; r < ky_; ++r) std::memcpy(first + static_cast<std::size_t>(r) * pitch, first, row_bytes);

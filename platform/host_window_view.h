@@ -16,7 +16,7 @@ enum class WindowScale {
 WindowScale window_scale_by_name(const std::string& name);  // "sharp", "smooth", "integer"
 
 class WindowView {
-public:
+  public:
     WindowView(SDL_Renderer* renderer, WindowScale scale);
     ~WindowView();
     WindowView(const WindowView&) = delete;
@@ -30,7 +30,7 @@ public:
     // The picture shown last (black before the first).
     const std::uint8_t* picture() const { return picture_.data(); }
 
-private:
+  private:
     bool layout();  // true when the texture or the view changed
     void fill_texture();
     void draw();

@@ -11,9 +11,9 @@ void bios_timer() { ++bios_timer_ticks; }  // the system's own 18.2 Hz handler
 
 std::array<std::atomic<InterruptHandler>, 256> vectors{};
 std::mutex interrupt_lock;
-thread_local int held = 0;        // cli depth of this thread
+thread_local int held = 0;  // cli depth of this thread
 thread_local bool in_handler = false;
-thread_local int pending = -1;    // vector raised while this thread had interrupts off
+thread_local int pending = -1;  // vector raised while this thread had interrupts off
 
 void run_handler(InterruptHandler h) {
     in_handler = true;

@@ -6,7 +6,7 @@
 namespace {
 std::mutex lock;
 std::deque<word> keys;
-}
+}  // namespace
 
 void keyboard_push(word key) {
     std::lock_guard<std::mutex> g(lock);

@@ -11,5 +11,5 @@ constexpr word KEY_DOWN = 0x5000;
 
 void keyboard_push(word key);
 bool keyboard_has_key();
-word keyboard_pop();   // 0 when empty
+word keyboard_pop();  // 0 when empty
 void keyboard_clear();

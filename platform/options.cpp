@@ -105,11 +105,16 @@ bool parse_options(int argc, char** argv, Options* o, std::string* error) {
         }
         std::string v;
         long long num;
-        if (a == "--headless") o->headless = true;
-        else if (a == "--fullscreen") o->fullscreen = true;
-        else if (a == "--trace") o->trace = true;
-        else if (a == "--help" || a == "-h") o->help = true;
-        else if (a == "--version") o->version = true;
+        if (a == "--headless")
+            o->headless = true;
+        else if (a == "--fullscreen")
+            o->fullscreen = true;
+        else if (a == "--trace")
+            o->trace = true;
+        else if (a == "--help" || a == "-h")
+            o->help = true;
+        else if (a == "--version")
+            o->version = true;
         else if (a == "--mode") {
             if (!value(i, a, &v)) return false;
             if (!parse_number(v, &num) || num > 6) {
@@ -148,13 +153,17 @@ bool parse_options(int argc, char** argv, Options* o, std::string* error) {
             std::size_t start = 0;
             while (start <= v.size()) {
                 const std::size_t comma = v.find(',', start);
-                const std::string item = v.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+                const std::string item =
+                    v.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
                 const std::size_t colon = item.find(':');
                 long long at;
                 word key = 0;
                 if (colon == std::string::npos || !parse_number(item.substr(0, colon), &at) ||
                     (key = key_by_name(item.substr(colon + 1))) == 0) {
-                    *error = "--keys takes RETRACE:KEY,... (keys: esc, enter, up, down, left, right, space, tab, f1-f10 or one character), not '" + item + "'";
+                    *error =
+                        "--keys takes RETRACE:KEY,... (keys: esc, enter, up, down, left, right, space, tab, f1-f10 or "
+                        "one character), not '" +
+                        item + "'";
                     return false;
                 }
                 listed.push_back({static_cast<std::uint64_t>(at), key});

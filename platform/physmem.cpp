@@ -14,10 +14,22 @@ std::vector<byte> conventional(CONVENTIONAL_SIZE);
 enum class Region { Conventional, Window, Text, Linear, None };
 
 Region region_of(dword a, dword* offset) {
-    if (a < CONVENTIONAL_SIZE) { *offset = a; return Region::Conventional; }
-    if (a >= PHYS_VGA_WINDOW && a < PHYS_VGA_WINDOW + 0x10000) { *offset = a - PHYS_VGA_WINDOW; return Region::Window; }
-    if (a >= PHYS_TEXT_SCREEN && a < PHYS_TEXT_SCREEN + 0x8000) { *offset = a - PHYS_TEXT_SCREEN; return Region::Text; }
-    if (a >= PHYS_LINEAR_FB && a - PHYS_LINEAR_FB < LINEAR_FB_SIZE) { *offset = a - PHYS_LINEAR_FB; return Region::Linear; }
+    if (a < CONVENTIONAL_SIZE) {
+        *offset = a;
+        return Region::Conventional;
+    }
+    if (a >= PHYS_VGA_WINDOW && a < PHYS_VGA_WINDOW + 0x10000) {
+        *offset = a - PHYS_VGA_WINDOW;
+        return Region::Window;
+    }
+    if (a >= PHYS_TEXT_SCREEN && a < PHYS_TEXT_SCREEN + 0x8000) {
+        *offset = a - PHYS_TEXT_SCREEN;
+        return Region::Text;
+    }
+    if (a >= PHYS_LINEAR_FB && a - PHYS_LINEAR_FB < LINEAR_FB_SIZE) {
+        *offset = a - PHYS_LINEAR_FB;
+        return Region::Linear;
+    }
     return Region::None;
 }
 
@@ -46,8 +58,10 @@ void walk(dword address, std::size_t length, Plain plain_part, Window window_par
         Region r;
         byte* p = plain(address, &room, &r);
         const std::size_t n = std::min(length - done, room);
-        if (r == Region::Window) window_part(address - PHYS_VGA_WINDOW, done, n);
-        else plain_part(p, done, n);
+        if (r == Region::Window)
+            window_part(address - PHYS_VGA_WINDOW, done, n);
+        else
+            plain_part(p, done, n);
         address += static_cast<dword>(n);
         done += n;
     }
@@ -57,19 +71,29 @@ void walk(dword address, std::size_t length, Plain plain_part, Window window_par
 
 void phys_write(dword address, const void* source, std::size_t length) {
     const byte* s = static_cast<const byte*>(source);
-    walk(address, length, [&](byte* p, std::size_t at, std::size_t n) { if (p) std::memcpy(p, s + at, n); },
-         [&](dword offset, std::size_t at, std::size_t n) { vga_window_write(offset, s + at, n); });
+    walk(
+        address, length,
+        [&](byte* p, std::size_t at, std::size_t n) {
+            if (p) std::memcpy(p, s + at, n);
+        },
+        [&](dword offset, std::size_t at, std::size_t n) { vga_window_write(offset, s + at, n); });
 }
 
 void phys_fill(dword address, byte value, std::size_t length) {
-    walk(address, length, [&](byte* p, std::size_t, std::size_t n) { if (p) std::memset(p, value, n); },
-         [&](dword offset, std::size_t, std::size_t n) { vga_window_fill(offset, value, n); });
+    walk(
+        address, length,
+        [&](byte* p, std::size_t, std::size_t n) {
+            if (p) std::memset(p, value, n);
+        },
+        [&](dword offset, std::size_t, std::size_t n) { vga_window_fill(offset, value, n); });
 }
 
 void phys_read(dword address, void* destination, std::size_t length) {
     byte* d = static_cast<byte*>(destination);
-    walk(address, length, [&](byte* p, std::size_t at, std::size_t n) { p ? std::memcpy(d + at, p, n) : std::memset(d + at, 0xFF, n); },
-         [&](dword offset, std::size_t at, std::size_t n) { vga_window_read(offset, d + at, n); });
+    walk(
+        address, length,
+        [&](byte* p, std::size_t at, std::size_t n) { p ? std::memcpy(d + at, p, n) : std::memset(d + at, 0xFF, n); },
+        [&](dword offset, std::size_t at, std::size_t n) { vga_window_read(offset, d + at, n); });
 }
 
 void phys_write8(dword address, byte value) { phys_write(address, &value, 1); }

@@ -33,7 +33,8 @@ Bytes encode_png(const std::uint8_t* rgb, int width, int height, const PngOption
     }
     uLongf packed_size = compressBound(static_cast<uLong>(raw.size()));
     Bytes packed(packed_size);
-    if (compress2(packed.data(), &packed_size, raw.data(), static_cast<uLong>(raw.size()), options.level) != Z_OK) return {};
+    if (compress2(packed.data(), &packed_size, raw.data(), static_cast<uLong>(raw.size()), options.level) != Z_OK)
+        return {};
     packed.resize(packed_size);
 
     Bytes out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};

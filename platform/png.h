@@ -7,8 +7,8 @@
 // The files carry no pixel-aspect chunk: players and viewers then take the
 // pixels as square, and a video made from them is scaled to 4:3 explicitly.
 struct PngOptions {
-    int level = 1;      // deflate level: 1 fastest (a recording writes 70 a second) .. 9 smallest
-    int channels = 3;   // 3: red, green, blue; 4: and alpha
+    int level = 1;     // deflate level: 1 fastest (a recording writes 70 a second) .. 9 smallest
+    int channels = 3;  // 3: red, green, blue; 4: and alpha
 };
 
 // `rgb` holds width x height pixels of `channels` bytes. Empty when compression fails.

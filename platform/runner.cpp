@@ -87,7 +87,8 @@ int run_contact_sheet(const Options& options, const ShowEntry& show) {
         std::fprintf(stderr, "vorn: cannot write %s\n", options.contact_sheet.c_str());
         return 1;
     }
-    std::fprintf(stderr, "vorn: contact sheet of %zu scenes written to %s\n", cells.size(), options.contact_sheet.c_str());
+    std::fprintf(stderr, "vorn: contact sheet of %zu scenes written to %s\n", cells.size(),
+                 options.contact_sheet.c_str());
     return status;
 }
 

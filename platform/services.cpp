@@ -7,11 +7,11 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/clock.h"
 #include "platform/cp437_unicode.h"
 #include "platform/host.h"
 #include "platform/interrupts.h"
 #include "platform/keyboard.h"
-#include "platform/clock.h"
 #include "platform/physmem.h"
 #include "platform/sound.h"
 #include "platform/vga.h"
@@ -23,7 +23,9 @@ int pending_scan = -1;  // second byte of an extended key for getch
 
 // --- Conventional memory blocks (DPMI 0100h/0101h) -----------------------
 constexpr word FIRST_SEGMENT = 0x1000, END_SEGMENT = 0xA000;
-struct Block { word segment, paragraphs; };
+struct Block {
+    word segment, paragraphs;
+};
 std::map<word, Block> blocks;  // by selector
 word next_selector = 0x00A7;
 
@@ -43,11 +45,16 @@ void tty_put(char ch) {
     switch (ch) {
     case '\r': cur.column = 0; return;
     case '\n': ++cur.row; break;
-    case '\b': if (cur.column > 0) --cur.column; return;
+    case '\b':
+        if (cur.column > 0) --cur.column;
+        return;
     case '\a': return;
     default:
         vga_text_memory()[2 * (80 * cur.row + cur.column)] = static_cast<byte>(ch);
-        if (++cur.column == 80) { cur.column = 0; ++cur.row; }
+        if (++cur.column == 80) {
+            cur.column = 0;
+            ++cur.row;
+        }
         break;
     }
     if (cur.row == 25) {
@@ -103,7 +110,8 @@ word bios_read_key() {
         if (keyboard_has_key()) return keyboard_pop();
         if (host && host->closed()) dos_exit(0);
         if (host && !host->input_possible())
-            throw std::runtime_error("the show waits for a key that will never come (answer the menu with --mode N or --keys)");
+            throw std::runtime_error(
+                "the show waits for a key that will never come (answer the menu with --mode N or --keys)");
         if (!host) throw std::runtime_error("the show waits for a key and there is no keyboard");
         wait_next_retrace();
     }
@@ -213,8 +221,7 @@ word dpmi_simulate_real_mode_interrupt(byte interrupt_number, word /*stack_words
             done(false);
         }
         break;
-    default:
-        break;  // no such VESA function: the record comes back unchanged
+    default: break;  // no such VESA function: the record comes back unchanged
     }
     return 0x0300;  // DPMI left AX alone: call carried out
 }

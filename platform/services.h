@@ -5,9 +5,9 @@
 #include "platform/types.h"
 
 // --- BIOS video (INT 10h) ------------------------------------------------
-void bios_set_video_mode(byte mode);          // function 00h
-word bios_get_cursor_shape();                 // function 03h, page 0: returns CX
-void bios_set_cursor_shape(word shape);       // function 01h
+void bios_set_video_mode(byte mode);     // function 00h
+word bios_get_cursor_shape();            // function 03h, page 0: returns CX
+void bios_set_cursor_shape(word shape);  // function 01h
 
 // --- BIOS keyboard (INT 16h) -----------------------------------------------
 // Function 00h: waits for a key; returns scan code << 8 | character.
@@ -20,8 +20,8 @@ int getch();
 // --- Console output --------------------------------------------------------
 // Everything printed goes to the virtual text screen at the cursor and is
 // mirrored to the real standard output.
-void dos_putchar(char c);                      // INT 21h function 02h
-void dos_print(const char* dollar_terminated);  // INT 21h function 09h
+void dos_putchar(char c);                                                       // INT 21h function 02h
+void dos_print(const char* dollar_terminated);                                  // INT 21h function 09h
 int con_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));  // standard formatted output
 
 // --- Interrupt vectors (INT 21h functions 25h/35h), cli and sti ------------

@@ -15,7 +15,7 @@ struct SoundSource {
     virtual void advance(int frames, int rate);
 };
 
-void sound_attach(SoundSource* source);   // nullptr detaches
+void sound_attach(SoundSource* source);  // nullptr detaches
 SoundSource* sound_source();
 
 // Output rate of the host's sound (48000 unless the host says otherwise).

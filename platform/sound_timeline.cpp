@@ -36,7 +36,8 @@ void sound_to_pcm(const float* mixed, std::int16_t* out, int count) {
     for (; i + 8 <= count; i += 8) {
         const __m128 a = _mm_min_ps(_mm_max_ps(_mm_loadu_ps(mixed + i), low), high);
         const __m128 b = _mm_min_ps(_mm_max_ps(_mm_loadu_ps(mixed + i + 4), low), high);
-        const __m128i words = _mm_packs_epi32(_mm_cvtps_epi32(_mm_mul_ps(a, scale)), _mm_cvtps_epi32(_mm_mul_ps(b, scale)));
+        const __m128i words =
+            _mm_packs_epi32(_mm_cvtps_epi32(_mm_mul_ps(a, scale)), _mm_cvtps_epi32(_mm_mul_ps(b, scale)));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), words);
     }
 #endif
@@ -103,6 +104,7 @@ void sound_timeline_skip(int frames) { run_timeline(nullptr, frames); }
 
 std::uint64_t retrace_sample(std::uint64_t number, int rate) {
     // 70.086 Hz = 70086 / 1000 Hz; rounded to the nearest frame, halves up.
-    const unsigned __int128 num = static_cast<unsigned __int128>(number) * static_cast<unsigned>(rate) * 1000u * 2u + 70086u;
+    const unsigned __int128 num =
+        static_cast<unsigned __int128>(number) * static_cast<unsigned>(rate) * 1000u * 2u + 70086u;
     return static_cast<std::uint64_t>(num / (2u * 70086u));
 }

@@ -10,17 +10,15 @@
 
 #include "platform/vga_card.h"
 
-
 using vga_card::Screen;
-using vga_card::Vga;
 using vga_card::text_dac_index;
+using vga_card::Vga;
 using vga_card::vga;
 
 namespace {
 
-
 const byte ega_colours[16][3] = {
-    {0, 0, 0}, {0, 0, 42}, {0, 42, 0}, {0, 42, 42}, {42, 0, 0}, {42, 0, 42}, {42, 21, 0}, {42, 42, 42},
+    {0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},  {42, 0, 0},   {42, 0, 42},  {42, 21, 0},  {42, 42, 42},
     {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63}, {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63},
 };
 
@@ -30,8 +28,7 @@ void load_default_dac(bool text_mode) {
     dac.fill(0);
     if (text_mode) {
         // The 64-entry EGA-compatible table: the 16 colours at their attribute places.
-        for (int c = 0; c < 16; ++c)
-            std::memcpy(&dac[3 * text_dac_index[c]], ega_colours[c], 3);
+        for (int c = 0; c < 16; ++c) std::memcpy(&dac[3 * text_dac_index[c]], ega_colours[c], 3);
         return;
     }
     for (int c = 0; c < 16; ++c) std::memcpy(&dac[3 * c], ega_colours[c], 3);
@@ -45,12 +42,30 @@ void load_default_dac(bool text_mode) {
         const int seg = h / 4, f = (h % 4) * peak / 4;
         int r = 0, g = 0, b = 0;
         switch (seg) {
-        case 0: r = peak; g = f; break;
-        case 1: r = peak - f; g = peak; break;
-        case 2: g = peak; b = f; break;
-        case 3: g = peak - f; b = peak; break;
-        case 4: b = peak; r = f; break;
-        default: b = peak - f; r = peak; break;
+        case 0:
+            r = peak;
+            g = f;
+            break;
+        case 1:
+            r = peak - f;
+            g = peak;
+            break;
+        case 2:
+            g = peak;
+            b = f;
+            break;
+        case 3:
+            g = peak - f;
+            b = peak;
+            break;
+        case 4:
+            b = peak;
+            r = f;
+            break;
+        default:
+            b = peak - f;
+            r = peak;
+            break;
         }
         dac[3 * i] = static_cast<byte>(r);
         dac[3 * i + 1] = static_cast<byte>(g);
@@ -128,24 +143,39 @@ bool vga_vesa_mode_info(word mode, byte* block) {
     word width, height;
     byte bits;
     switch (mode & 0x1FF) {
-    case 0x101: width = 640; height = 480; bits = 8; break;
-    case 0x155: width = 320; height = 400; bits = 8; break;
-    case 0x10F: width = 320; height = 200; bits = static_cast<byte>(8 * vga->direct_bytes); break;
+    case 0x101:
+        width = 640;
+        height = 480;
+        bits = 8;
+        break;
+    case 0x155:
+        width = 320;
+        height = 400;
+        bits = 8;
+        break;
+    case 0x10F:
+        width = 320;
+        height = 200;
+        bits = static_cast<byte>(8 * vga->direct_bytes);
+        break;
     default: return false;
     }
     std::memset(block, 0, 256);
     const word attributes = 0x009B;  // supported, colour, graphics, linear buffer available
     const word bytes_per_line = static_cast<word>(width * (bits / 8));
-    auto put16 = [&](int at, word v) { block[at] = static_cast<byte>(v); block[at + 1] = static_cast<byte>(v >> 8); };
+    auto put16 = [&](int at, word v) {
+        block[at] = static_cast<byte>(v);
+        block[at + 1] = static_cast<byte>(v >> 8);
+    };
     put16(0, attributes);
     block[2] = 0x07;  // window A: exists, readable, writable
     put16(4, VESA_WINDOW_GRANULARITY_KB);
-    put16(6, 64);         // window size in KB
-    put16(8, 0xA000);     // window A segment
+    put16(6, 64);      // window size in KB
+    put16(8, 0xA000);  // window A segment
     put16(16, bytes_per_line);
     put16(18, width);
     put16(20, height);
-    block[24] = 1;        // planes
+    block[24] = 1;  // planes
     block[25] = bits;
     block[27] = bits == 8 ? 4 : 6;  // memory model: packed pixel / direct colour
     const dword lfb = PHYS_LINEAR_FB;
@@ -252,4 +282,3 @@ TextCursor& vga_cursor() { return vga->cursor; }
 const byte* vga_dac() { return vga->dac.data(); }
 byte vga_crtc(byte index) { return index < vga->crtc.size() ? vga->crtc[index] : 0xFF; }
 byte vga_sequencer(byte index) { return vga->seq[index & 7]; }
-

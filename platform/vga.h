@@ -27,8 +27,8 @@ void vga_set_direct_colour_bytes(int bytes);
 void vga_window_write(dword offset, const byte* source, std::size_t length);
 void vga_window_fill(dword offset, byte value, std::size_t length);
 void vga_window_read(dword offset, byte* destination, std::size_t length);
-byte* vga_text_memory();       // 32 KiB at 0xB8000
-byte* vga_linear_memory();     // the linear frame buffer (LINEAR_FB_SIZE bytes)
+byte* vga_text_memory();    // 32 KiB at 0xB8000
+byte* vga_linear_memory();  // the linear frame buffer (LINEAR_FB_SIZE bytes)
 
 // Cursor of the text screen, as BIOS keeps it.
 TextCursor& vga_cursor();

@@ -47,7 +47,9 @@ struct Vga final : PortDevice {
         case 0x3C4: seq_index = v & 7; break;
         case 0x3C5: seq[seq_index] = v; break;
         case 0x3D4: crtc_index = v; break;
-        case 0x3D5: if (crtc_index < crtc.size()) crtc[crtc_index] = v; break;
+        case 0x3D5:
+            if (crtc_index < crtc.size()) crtc[crtc_index] = v;
+            break;
         case 0x3C7: dac_read = v * 3; break;
         case 0x3C8: dac_write = v * 3; break;
         case 0x3C9:
@@ -66,7 +68,11 @@ struct Vga final : PortDevice {
         case 0x3D4: return crtc_index;
         case 0x3D5: return crtc_index < crtc.size() ? crtc[crtc_index] : 0xFF;
         case 0x3C8: return static_cast<byte>(dac_write / 3);
-        case 0x3C9: { byte v = dac[dac_read]; dac_read = (dac_read + 1) % 768; return v; }
+        case 0x3C9: {
+            byte v = dac[dac_read];
+            dac_read = (dac_read + 1) % 768;
+            return v;
+        }
         case 0x3DA:
             // The retrace is an instant: a read outside it waits for the next
             // one, which is then seen (bits 3 and 0) by that read and the next.
@@ -81,10 +87,11 @@ struct Vga final : PortDevice {
     }
 
     bool chained() const { return seq[4] & 0x08; }
-    bool vesa() const { return screen == Screen::Vesa640x480x8 || screen == Screen::Vesa320x400x8 ||
-                               screen == Screen::Vesa320x200Direct; }
+    bool vesa() const {
+        return screen == Screen::Vesa640x480x8 || screen == Screen::Vesa320x400x8 ||
+               screen == Screen::Vesa320x200Direct;
+    }
 };
-
 
 extern Vga* vga;
 

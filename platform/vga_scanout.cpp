@@ -93,24 +93,28 @@ void scan_text(std::uint8_t* rgb, std::uint64_t retrace) {
 void scan_vga256(std::uint8_t* rgb) {
     const int rep = row_repeat();
     const dword start = vga->crtc[0x0C] << 8 | vga->crtc[0x0D];
-    scan_rows(rgb, [rep](int l) { return l / rep; }, [start](int r, Row& row) {
-        const dword at = start + static_cast<dword>(r) * 80;
-        for (int k = 0; k < 80; ++k) {
-            const dword a = (at + static_cast<dword>(k)) & 0xFFFF;
-            for (int p = 0; p < 4; ++p) row.put2(4 * k + p, colours[vga->planes[p][a]]);
-        }
-    });
+    scan_rows(
+        rgb, [rep](int l) { return l / rep; },
+        [start](int r, Row& row) {
+            const dword at = start + static_cast<dword>(r) * 80;
+            for (int k = 0; k < 80; ++k) {
+                const dword a = (at + static_cast<dword>(k)) & 0xFFFF;
+                for (int p = 0; p < 4; ++p) row.put2(4 * k + p, colours[vga->planes[p][a]]);
+            }
+        });
 }
 
 void scan_vga16(std::uint8_t* rgb) {
-    scan_rows(rgb, [](int l) { return l * 480 / SCREEN_HEIGHT; }, [](int r, Row& row) {
-        for (int xx = 0; xx < 640; ++xx) {
-            const int at = r * 80 + (xx >> 3), shift = 7 - (xx & 7);
-            int v = 0;
-            for (int p = 0; p < 4; ++p) v |= ((vga->planes[p][at] >> shift) & 1) << p;
-            row.put1(xx, colours[text_dac_index[v]]);
-        }
-    });
+    scan_rows(
+        rgb, [](int l) { return l * 480 / SCREEN_HEIGHT; },
+        [](int r, Row& row) {
+            for (int xx = 0; xx < 640; ++xx) {
+                const int at = r * 80 + (xx >> 3), shift = 7 - (xx & 7);
+                int v = 0;
+                for (int p = 0; p < 4; ++p) v |= ((vga->planes[p][at] >> shift) & 1) << p;
+                row.put1(xx, colours[text_dac_index[v]]);
+            }
+        });
 }
 
 void scan_vesa8(std::uint8_t* rgb, int width, int height) {
@@ -150,9 +154,12 @@ void direct_row(int r, Row& row) {
 void scan_direct(std::uint8_t* rgb) {
     const int rep = row_repeat();
     auto source = [rep](int l) { return l / rep; };
-    if (vga->direct_bytes == 3) scan_rows(rgb, source, direct_row<3, false>);
-    else if (vga->vesa_linear) scan_rows(rgb, source, direct_row<4, false>);
-    else scan_rows(rgb, source, direct_row<4, true>);  // windowed 32-bit pixels are blue, green, red
+    if (vga->direct_bytes == 3)
+        scan_rows(rgb, source, direct_row<3, false>);
+    else if (vga->vesa_linear)
+        scan_rows(rgb, source, direct_row<4, false>);
+    else
+        scan_rows(rgb, source, direct_row<4, true>);  // windowed 32-bit pixels are blue, green, red
 }
 
 }  // namespace

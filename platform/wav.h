@@ -5,13 +5,13 @@
 #include <string>
 
 class WavWriter {
-public:
+  public:
     bool open(const std::string& path, int rate);
     void write(const std::int16_t* frames, int count);
     bool close();  // fills in the sizes
     ~WavWriter() { close(); }
 
-private:
+  private:
     std::FILE* file_ = nullptr;
     std::uint32_t frames_ = 0;
     int rate_ = 0;

@@ -3,8 +3,8 @@
 // set with the font sheet and of the end screen in text-mode colours.
 #include <zlib.h>
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <set>
@@ -28,15 +28,24 @@ struct View {
 };
 
 const View views[] = {
-    {0, "credits1", Kind::rgb, 320, 100, -1},      {1, "credits2", Kind::rgb, 320, 100, -1},
-    {3, "tunnel_texture", Kind::rgb, 256, 256, -1}, {4, "tall", Kind::rgb, 320, 300, -1},
-    {5, "swirl", Kind::rgb, 320, 100, -1},          {6, "lettering", Kind::rgb, 320, 300, -1},
-    {7, "logo", Kind::rgb, 640, 100, -1},           {8, "large_light", Kind::rgb, 128, 128, -1},
-    {9, "emboss_logo", Kind::rgb, 320, 100, -1},    {10, "stone", Kind::rgb, 320, 100, -1},
-    {11, "font_sheet", Kind::indexed, 320, 200, 12}, {12, "font_palette", Kind::palette, 0, 0, -1},
-    {13, "plasma_palette1", Kind::palette, 0, 0, -1}, {14, "plasma_palette2", Kind::palette, 0, 0, -1},
-    {15, "landscape", Kind::indexed, 320, 200, 16}, {16, "landscape_palette", Kind::palette, 0, 0, -1},
-    {17, "plasma_palette3", Kind::palette, 0, 0, -1}, {19, "spheres", Kind::indexed, 320, 200, 20},
+    {0, "credits1", Kind::rgb, 320, 100, -1},
+    {1, "credits2", Kind::rgb, 320, 100, -1},
+    {3, "tunnel_texture", Kind::rgb, 256, 256, -1},
+    {4, "tall", Kind::rgb, 320, 300, -1},
+    {5, "swirl", Kind::rgb, 320, 100, -1},
+    {6, "lettering", Kind::rgb, 320, 300, -1},
+    {7, "logo", Kind::rgb, 640, 100, -1},
+    {8, "large_light", Kind::rgb, 128, 128, -1},
+    {9, "emboss_logo", Kind::rgb, 320, 100, -1},
+    {10, "stone", Kind::rgb, 320, 100, -1},
+    {11, "font_sheet", Kind::indexed, 320, 200, 12},
+    {12, "font_palette", Kind::palette, 0, 0, -1},
+    {13, "plasma_palette1", Kind::palette, 0, 0, -1},
+    {14, "plasma_palette2", Kind::palette, 0, 0, -1},
+    {15, "landscape", Kind::indexed, 320, 200, 16},
+    {16, "landscape_palette", Kind::palette, 0, 0, -1},
+    {17, "plasma_palette3", Kind::palette, 0, 0, -1},
+    {19, "spheres", Kind::indexed, 320, 200, 20},
     {20, "spheres_palette", Kind::palette, 0, 0, -1},
 };
 
@@ -126,10 +135,10 @@ bool endscreen_preview(const std::string& path) {
     int n = gzread(f, font, sizeof font);
     gzclose(f);
     if (n != static_cast<int>(sizeof font)) return false;
-    static const int vga[16][3] = {{0, 0, 0},       {0, 0, 170},    {0, 170, 0},    {0, 170, 170},
-                                   {170, 0, 0},     {170, 0, 170},  {170, 85, 0},   {170, 170, 170},
-                                   {85, 85, 85},    {85, 85, 255},  {85, 255, 85},  {85, 255, 255},
-                                   {255, 85, 85},   {255, 85, 255}, {255, 255, 85}, {255, 255, 255}};
+    static const int vga[16][3] = {{0, 0, 0},     {0, 0, 170},    {0, 170, 0},    {0, 170, 170},
+                                   {170, 0, 0},   {170, 0, 170},  {170, 85, 0},   {170, 170, 170},
+                                   {85, 85, 85},  {85, 85, 255},  {85, 255, 85},  {85, 255, 255},
+                                   {255, 85, 85}, {255, 85, 255}, {255, 255, 85}, {255, 255, 255}};
     const Bytes cells = make_endscreen_image();
     const int rows = static_cast<int>(cells.size() / 160);
     Bytes out(static_cast<std::size_t>(640) * rows * 16 * 3);
@@ -191,12 +200,14 @@ int main(int argc, char** argv) {
             }
             Bytes rgb = v.kind == Kind::rgb ? data : indexed_to_rgb(data, generate(v.palette_file));
             ok &= save(stem + ".png", v.w, v.h, rgb);
-            if (v.kind == Kind::rgb && v.h == 100) ok &= save(stem + "_screen.png", v.w, 200, double_rows(v.w, v.h, rgb));
+            if (v.kind == Kind::rgb && v.h == 100)
+                ok &= save(stem + "_screen.png", v.w, 200, double_rows(v.w, v.h, rgb));
             if (v.file == 3) {  // two by two, to see the seams
                 Bytes tiles(512 * 512 * 3);
                 for (int y = 0; y < 512; ++y)
                     for (int x = 0; x < 512; ++x)
-                        for (int c = 0; c < 3; ++c) tiles[(y * 512 + x) * 3 + c] = rgb[((y % 256) * 256 + x % 256) * 3 + c];
+                        for (int c = 0; c < 3; ++c)
+                            tiles[(y * 512 + x) * 3 + c] = rgb[((y % 256) * 256 + x % 256) * 3 + c];
                 ok &= save(stem + "_tiled.png", 512, 512, tiles);
             }
         }

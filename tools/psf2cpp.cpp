@@ -17,7 +17,6 @@
 
 namespace {
 
-
 [[noreturn]] void fail(const std::string& what) {
     std::fprintf(stderr, "psf2cpp: %s\n", what.c_str());
     std::exit(1);

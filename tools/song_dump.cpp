@@ -22,8 +22,9 @@ int main(int argc, char** argv) {
             }
             std::size_t samples = 0;
             for (const auto& in : c.module.instruments) samples += in.data.size();
-            std::printf("%s: %zu bytes, %zu orders, %zu patterns, %zu instruments, %zu bytes of samples\n", path.c_str(),
-                        bytes.size(), c.module.orders.size(), c.module.patterns.size(), c.module.instruments.size(), samples);
+            std::printf("%s: %zu bytes, %zu orders, %zu patterns, %zu instruments, %zu bytes of samples\n",
+                        path.c_str(), bytes.size(), c.module.orders.size(), c.module.patterns.size(),
+                        c.module.instruments.size(), samples);
             for (std::size_t i = 0; i < c.module.instruments.size(); ++i) {
                 const auto& in = c.module.instruments[i];
                 std::printf("  %2zu %-12s %6zu bytes c2spd %5u vol %2d%s\n", i + 1, in.name.c_str(), in.data.size(),

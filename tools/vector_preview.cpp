@@ -26,7 +26,7 @@ namespace {
 constexpr std::uint64_t RETRACES_PER_ORDER = 538;
 
 class PreviewHost : public Host {
-public:
+  public:
     PreviewHost(std::string dir, std::uint64_t step) : dir_(std::move(dir)), step_(step) {}
     void wait_for_retrace(std::uint64_t number) override {
         if (number > 0 && number % RETRACES_PER_ORDER == 0) SP_ACTORDER = static_cast<byte>(SP_ACTORDER + 1);
@@ -43,7 +43,7 @@ public:
         std::printf("scene %d retrace %llu %s\n", number, static_cast<unsigned long long>(retraces_passed()), position);
     }
 
-private:
+  private:
     std::string dir_;
     std::uint64_t step_;
 };

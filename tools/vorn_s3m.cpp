@@ -110,7 +110,7 @@ struct RowMark {
     double ms;
     int order, row;
 };
-std::uint64_t pit_units = 0;       // time of the last tick, in PIT clocks
+std::uint64_t pit_units = 0;        // time of the last tick, in PIT clocks
 std::uint32_t current_divisor = 0;  // period running since the last tick
 std::vector<RowMark> marks;         // rows read since the caller last took them
 std::atomic<bool> wrapped{false};   // the song went back: it has played once

@@ -137,8 +137,7 @@ void fill_face(const face& f, const vertice_tx* coords, const byte* map) {
     next_to_fslope = true;
 
     if ((a.x < 0 && b.x < 0 && c.x < 0) || (a.y < 0 && b.y < 0 && c.y < 0) ||
-        (a.x >= boundx && b.x >= boundx && c.x >= boundx) ||
-        (a.y >= boundy && b.y >= boundy && c.y >= boundy))
+        (a.x >= boundx && b.x >= boundx && c.x >= boundx) || (a.y >= boundy && b.y >= boundy && c.y >= boundy))
         return;
 
     const sdword d12 = absd(a.y - b.y), d13 = absd(a.y - c.y), d23 = absd(b.y - c.y);

@@ -1,8 +1,8 @@
 // The frame's world: every node places a copy of its body's mesh, and each
 // placed vertex is turned and moved by its own node and then by every
 // ancestor.
-#include "vector/vect_sys.h"
 #include "vector/rotate.h"
+#include "vector/vect_sys.h"
 
 namespace {
 
@@ -11,8 +11,7 @@ void make_link(dword n) {
     const dword firstvertice = lastvertice;
 
     if (l.linkst != -1) {
-        for (sdword c = 0; c < l.link_num; ++c)
-            make_link(static_cast<dword>(l.linkst + c));
+        for (sdword c = 0; c < l.link_num; ++c) make_link(static_cast<dword>(l.linkst + c));
     }
 
     if (l.objectnum != -1) {
@@ -68,6 +67,5 @@ void make_link(dword n) {
 void make_world() {
     lastvertice = 0;
     lastface = 0;
-    for (dword n = 0; n < mainobjs; ++n)
-        make_link(n);
+    for (dword n = 0; n < mainobjs; ++n) make_link(n);
 }

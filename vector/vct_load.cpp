@@ -123,8 +123,7 @@ const char* check(const byte* file, dword size, header& h, layout& at) {
     if (h.mains > h.links) return refuse("%u root nodes but only %u nodes", h.mains, h.links);
     if (h.textures > MAXTEXTURES)
         return refuse("%u texture maps, more than the %u the engine holds", h.textures, MAXTEXTURES);
-    if (h.phongs > MAXPHONGS)
-        return refuse("%u phong maps, more than the %u the engine holds", h.phongs, MAXPHONGS);
+    if (h.phongs > MAXPHONGS) return refuse("%u phong maps, more than the %u the engine holds", h.phongs, MAXPHONGS);
     if (h.faces > MAXFACES) return refuse("%u faces, more than the %u the engine holds", h.faces, MAXFACES);
     if (h.vertices > MAXVERTICES)
         return refuse("%u vertices, more than the %u the engine holds", h.vertices, MAXVERTICES);
@@ -134,8 +133,7 @@ const char* check(const byte* file, dword size, header& h, layout& at) {
     at.faces = at.nodes + h.links * NODE_SIZE;
     at.vertices = at.faces + h.faces * FACE_SIZE;
     at.maps = at.vertices + h.vertices * VERTEX_SIZE + (h.colormode == 1 ? PALETTE_BYTES : 0);
-    if (at.maps > size)
-        return refuse("its sections need %u bytes but the file has only %u", at.maps, size);
+    if (at.maps > size) return refuse("its sections need %u bytes but the file has only %u", at.maps, size);
 
     for (dword i = 0; i < h.bodies; ++i) {
         const body b = read_body(file + at.bodies + i * BODY_SIZE);
@@ -143,8 +141,8 @@ const char* check(const byte* file, dword size, header& h, layout& at) {
             return refuse("body %u uses vertices %u to %u but the file has %u", i, b.vertexst,
                           b.vertexst + b.vertex_num - 1, h.vertices);
         if (std::uint64_t(b.facesst) + b.faces_num > h.faces)
-            return refuse("body %u uses faces %u to %u but the file has %u", i, b.facesst,
-                          b.facesst + b.faces_num - 1, h.faces);
+            return refuse("body %u uses faces %u to %u but the file has %u", i, b.facesst, b.facesst + b.faces_num - 1,
+                          h.faces);
         for (dword j = b.facesst; j < b.facesst + b.faces_num; ++j) {
             const byte* f = file + at.faces + j * FACE_SIZE;
             for (int c = 0; c < 3; ++c)

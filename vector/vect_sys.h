@@ -49,15 +49,15 @@ struct mainlink {
 };
 
 struct slope {
-    sdword data;                // integer x pixel
-    sdword texturex, texturey;  // 16.16 u, v
+    sdword data;                                 // integer x pixel
+    sdword texturex, texturey;                   // 16.16 u, v
     sdword phongx, phongy, hely1, hely2, hely3;  // not used
 };
 
 struct normal {
-    sdword x, y, z;              // 16.16, length 128.0
-    sdword alpha, beta, gamma;   // accumulated rotation angles
-    sdword hely1, hely2;         // not used
+    sdword x, y, z;             // 16.16, length 128.0
+    sdword alpha, beta, gamma;  // accumulated rotation angles
+    sdword hely1, hely2;        // not used
 };
 
 // --- Capacities ----------------------------------------------------------------
@@ -108,13 +108,13 @@ extern dword lightsize;
 extern byte colormode, motionbl;
 
 // Render-size constants derived by initasmvariables.
-extern dword clearsize;      // bytes of picbuff cleared per frame
-extern sdword centerx;       // 16.16
-extern sdword centery;       // 16.16
-extern sdword boundx, boundy;   // trivial-reject bounds (resx, resy)
-extern sdword lastcol, lastrow; // last column and row (resx - 1, resy - 1)
-extern int yshift;              // projection shift of y: 17 at the height of 100, else 16
-extern dword rowstride;      // bytes per picbuff row
+extern dword clearsize;          // bytes of picbuff cleared per frame
+extern sdword centerx;           // 16.16
+extern sdword centery;           // 16.16
+extern sdword boundx, boundy;    // trivial-reject bounds (resx, resy)
+extern sdword lastcol, lastrow;  // last column and row (resx - 1, resy - 1)
+extern int yshift;               // projection shift of y: 17 at the height of 100, else 16
+extern dword rowstride;          // bytes per picbuff row
 
 // --- Routines --------------------------------------------------------------------
 
@@ -162,17 +162,11 @@ void draw_vector_frame();
 // 16.16 product: the full 64-bit product shifted right arithmetically by 16,
 // kept to 32 bits.
 inline sdword fixmul(sdword p, sdword q) {
-    return static_cast<sdword>(static_cast<dword>(
-        static_cast<std::uint64_t>((static_cast<std::int64_t>(p) * q) >> 16)));
+    return static_cast<sdword>(
+        static_cast<dword>(static_cast<std::uint64_t>((static_cast<std::int64_t>(p) * q) >> 16)));
 }
 
 // 32-bit sums and differences that wrap as the machine's registers do.
-inline sdword wadd(sdword p, sdword q) {
-    return static_cast<sdword>(static_cast<dword>(p) + static_cast<dword>(q));
-}
-inline sdword wsub(sdword p, sdword q) {
-    return static_cast<sdword>(static_cast<dword>(p) - static_cast<dword>(q));
-}
-inline sdword wmul(sdword p, sdword q) {
-    return static_cast<sdword>(static_cast<dword>(p) * static_cast<dword>(q));
-}
+inline sdword wadd(sdword p, sdword q) { return static_cast<sdword>(static_cast<dword>(p) + static_cast<dword>(q)); }
+inline sdword wsub(sdword p, sdword q) { return static_cast<sdword>(static_cast<dword>(p) - static_cast<dword>(q)); }
+inline sdword wmul(sdword p, sdword q) { return static_cast<sdword>(static_cast<dword>(p) * static_cast<dword>(q)); }

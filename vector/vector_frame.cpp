@@ -16,13 +16,9 @@ void update_objects() {
     }
 }
 
-void get_prelinks() {
-    std::memcpy(links, prelinks, allobj * sizeof(mainlink));
-}
+void get_prelinks() { std::memcpy(links, prelinks, allobj * sizeof(mainlink)); }
 
-void get_prevertex() {
-    std::memcpy(vertex, prevertex, verticenum * sizeof(vertice));
-}
+void get_prevertex() { std::memcpy(vertex, prevertex, verticenum * sizeof(vertice)); }
 
 void vector_geometry() {
     get_prelinks();

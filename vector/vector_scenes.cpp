@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "driver/demo.h"
 #include "driver/buffers.h"
+#include "driver/demo.h"
 #include "effects/bump.h"
 #include "vector/vect_sys.h"
 #include "video/drav20.h"

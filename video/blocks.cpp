@@ -4,9 +4,7 @@
 #include "platform/ports.h"
 #include "video/drav20.h"
 
-void copymem(const byte* source, byte* destination, dword length) {
-    std::memcpy(destination, source, length & ~3u);
-}
+void copymem(const byte* source, byte* destination, dword length) { std::memcpy(destination, source, length & ~3u); }
 
 namespace {
 
@@ -56,8 +54,10 @@ void putbox(const byte* source, byte* destination, sdword offset) {
     for (int r = 0; r < 100; ++r) {
         const byte* src = source + 1920 * r;
         byte* dst = destination + 960 * r;
-        if (offset >= 0) std::memcpy(dst, src + offset, 960);
-        else std::memcpy(dst - offset, src, static_cast<std::size_t>(960 + offset));
+        if (offset >= 0)
+            std::memcpy(dst, src + offset, 960);
+        else
+            std::memcpy(dst - offset, src, static_cast<std::size_t>(960 + offset));
     }
 }
 

@@ -45,7 +45,8 @@ void dravinitl() {
         dos_print("SV_INIT: LINEAR FRAMEBUFFER NOT DETECTED\n\r$");
     } else {
         char line[64];
-        std::snprintf(line, sizeof line, "SV_INIT: LINEAR FRAMEBUFFER AT %d MB\n\r$", static_cast<int>(vesa_addy >> 20));
+        std::snprintf(line, sizeof line, "SV_INIT: LINEAR FRAMEBUFFER AT %d MB\n\r$",
+                      static_cast<int>(vesa_addy >> 20));
         dos_print(line);
     }
     dravinit();
@@ -100,8 +101,14 @@ void setvmode(sdword mode) {
         setramppal();
         break;
     }
-    case 1: vesa_set_mode(0x155); setramppal(); break;
-    case 2: vesa_set_mode(0x4155); setramppal(); break;
+    case 1:
+        vesa_set_mode(0x155);
+        setramppal();
+        break;
+    case 2:
+        vesa_set_mode(0x4155);
+        setramppal();
+        break;
     case 3:
     case 4:
         vesa_set_direct_colour_bytes(3);  // the viewer chose 24-bit pixels

@@ -9,8 +9,10 @@ void setpal8(const byte* palette) {
 
 void palmorph(byte* current, const byte* target) {
     for (int i = 0; i < 768; ++i) {
-        if (current[i] < target[i]) ++current[i];
-        else if (current[i] > target[i]) --current[i];
+        if (current[i] < target[i])
+            ++current[i];
+        else if (current[i] > target[i])
+            --current[i];
     }
 }
 

@@ -21,9 +21,12 @@ template <int C, int BLUR>
 inline byte blend18(byte old_byte, int i) {
     const int old = C == 0 ? old_byte : (old_byte & 63);
     int v;
-    if constexpr (BLUR == 0) v = i;
-    else if constexpr (BLUR == 1) v = (15 * old + i) >> 4;
-    else v = (3 * old + i) >> 2;
+    if constexpr (BLUR == 0)
+        v = i;
+    else if constexpr (BLUR == 1)
+        v = (15 * old + i) >> 4;
+    else
+        v = (3 * old + i) >> 2;
     return static_cast<byte>(64 * C + v);
 }
 
@@ -55,9 +58,12 @@ void blend_line(byte* __restrict to, const byte* __restrict in, const LineKind& 
         const unsigned old = to[x] & mask[x];
         const unsigned i = in[x] >> SHIFT;
         unsigned v;
-        if constexpr (BLUR == 0) v = i;
-        else if constexpr (BLUR == 1) v = (15 * old + i) >> 4;
-        else v = (3 * old + i) >> 2;
+        if constexpr (BLUR == 0)
+            v = i;
+        else if constexpr (BLUR == 1)
+            v = (15 * old + i) >> 4;
+        else
+            v = (3 * old + i) >> 2;
         to[x] = static_cast<byte>(add[x] + v);
     }
 }

@@ -120,8 +120,7 @@ void present(sdword mode, const byte* frame, const byte* palette) {
     case 7:
         if (shown) phys_write(PHYS_VGA_WINDOW, frame, 64000);
         break;
-    default:
-        break;  // 8-11: nothing to present
+    default: break;  // 8-11: nothing to present
     }
 }
 

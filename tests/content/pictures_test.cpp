@@ -20,11 +20,13 @@ struct Generated {
 };
 
 const Generated generated[] = {
-    {0, make_credits_picture_1}, {1, make_credits_picture_2}, {3, make_tunnel_texture},   {4, make_tall_picture},
-    {5, make_swirl_picture},     {6, make_lettering_picture}, {7, make_logo_picture},     {8, make_large_light},
-    {9, make_emboss_logo},       {10, make_stone_picture},    {11, make_font_sheet},      {12, make_font_palette},
-    {13, make_plasma_palette_1}, {14, make_plasma_palette_2}, {15, make_landscape_picture}, {16, make_landscape_palette},
-    {17, make_plasma_palette_3}, {19, make_spheres_picture},  {20, make_spheres_palette},
+    {0, make_credits_picture_1},  {1, make_credits_picture_2}, {3, make_tunnel_texture},
+    {4, make_tall_picture},       {5, make_swirl_picture},     {6, make_lettering_picture},
+    {7, make_logo_picture},       {8, make_large_light},       {9, make_emboss_logo},
+    {10, make_stone_picture},     {11, make_font_sheet},       {12, make_font_palette},
+    {13, make_plasma_palette_1},  {14, make_plasma_palette_2}, {15, make_landscape_picture},
+    {16, make_landscape_palette}, {17, make_plasma_palette_3}, {19, make_spheres_picture},
+    {20, make_spheres_palette},
 };
 
 // Each generator is computed once for the whole test binary.
@@ -164,7 +166,10 @@ TEST(Pictures, BackdropsHaveTheirBrightness) {
     // The swirl: mid-bright bands, darker in the middle where the wireframe sphere sits,
     // and never as bright as its white lines. The stone: dark slate, carved rather than
     // drawn with black lines.
-    const struct { int file; double low, high; } cases[] = {{5, 80, 100}, {10, 35, 65}};
+    const struct {
+        int file;
+        double low, high;
+    } cases[] = {{5, 80, 100}, {10, 35, 65}};
     for (const auto& c : cases) {
         const double m = mean_luma(file(c.file), 320, 0, 0, 319, 99);
         EXPECT_GE(m, c.low) << "file " << c.file;
@@ -244,7 +249,8 @@ TEST(Pictures, RenderedLogoStandsOnPureBlack) {
 TEST(Pictures, LargeLightFadesToBlackBeforeItsEdge) {
     const Bytes& pic = file(8);
     for (int i = 0; i < 128; ++i)
-        for (const Pixel& p : {pixel(pic, 128, i, 0), pixel(pic, 128, i, 127), pixel(pic, 128, 0, i), pixel(pic, 128, 127, i)})
+        for (const Pixel& p :
+             {pixel(pic, 128, i, 0), pixel(pic, 128, i, 127), pixel(pic, 128, 0, i), pixel(pic, 128, 127, i)})
             EXPECT_EQ(p, (Pixel{0, 0, 0}));
     const Pixel centre = pixel(pic, 128, 64, 64);
     EXPECT_GE(std::min({centre.r, centre.g, centre.b}), 240);
@@ -256,7 +262,7 @@ TEST(Pictures, FontSheetHoldsTheScrollersGlyphBands) {
     const struct {
         char c;
         int row, column, width;
-    } placed[] = {{'a', 0, 0, 12}, {'b', 0, 12, 13}, {'c', 0, 25, 12}, {'z', 0, 294, 12},
+    } placed[] = {{'a', 0, 0, 12},  {'b', 0, 12, 13},   {'c', 0, 25, 12}, {'z', 0, 294, 12},
                   {'A', 40, 0, 13}, {'Z', 40, 296, 12}, {'0', 75, 0, 13}, {'/', 75, 170, 12}};
     for (const auto& p : placed) {
         font_layout::Glyph g{};
@@ -291,7 +297,8 @@ TEST(Pictures, FontSheetHoldsTheScrollersGlyphBands) {
         }
         for (int r = 0; r < font_layout::glyph_rows; ++r)
             for (int x = column; x < 320; ++x)
-                EXPECT_EQ(sheet[static_cast<std::size_t>(band.first_row + r) * 320 + x], 0) << "right of band at row " << band.first_row;
+                EXPECT_EQ(sheet[static_cast<std::size_t>(band.first_row + r) * 320 + x], 0)
+                    << "right of band at row " << band.first_row;
     }
     for (int y = 0; y < 200; ++y) {
         if (band_row[static_cast<std::size_t>(y)]) continue;
@@ -309,9 +316,11 @@ TEST(Pictures, PalettesHoldSixBitValues) {
         EXPECT_EQ(pal[0] + pal[1] + pal[2], 0) << "file " << n << ": index 0 must be black";
         // Smooth: no jumps between neighbours; the part the plasma shows is not black.
         for (int i = 1; i < 256; ++i)
-            for (int c = 0; c < 3; ++c) EXPECT_LE(std::abs(pal[i * 3 + c] - pal[(i - 1) * 3 + c]), 3) << "file " << n << " entry " << i;
+            for (int c = 0; c < 3; ++c)
+                EXPECT_LE(std::abs(pal[i * 3 + c] - pal[(i - 1) * 3 + c]), 3) << "file " << n << " entry " << i;
         const int first_seen = n == 12 ? 1 : 115;
-        for (int i = std::max(first_seen, 40); i < 256; ++i) EXPECT_GT(pal[i * 3] + pal[i * 3 + 1] + pal[i * 3 + 2], 6) << "file " << n << " entry " << i;
+        for (int i = std::max(first_seen, 40); i < 256; ++i)
+            EXPECT_GT(pal[i * 3] + pal[i * 3 + 1] + pal[i * 3 + 2], 6) << "file " << n << " entry " << i;
         EXPECT_GT(pal[255 * 3] + pal[255 * 3 + 1] + pal[255 * 3 + 2], 150) << "file " << n;
     }
 }
@@ -326,7 +335,9 @@ TEST(Pictures, EightBitPicturesUseTheirPalettes) {
 TEST(Quantiser, KeepsAPictureOfFewColoursExactly) {
     Image img(16, 16);
     for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < 16; ++x) img.at(x, y) = rgb(static_cast<float>(x * 17), static_cast<float>(y * 17), static_cast<float>(((x + y) % 4) * 85));
+        for (int x = 0; x < 16; ++x)
+            img.at(x, y) =
+                rgb(static_cast<float>(x * 17), static_cast<float>(y * 17), static_cast<float>(((x + y) % 4) * 85));
     const IndexedPicture q = quantise(img, 0.0f);
     ASSERT_EQ(q.indices.size(), 256u);
     ASSERT_EQ(q.palette.size(), 768u);

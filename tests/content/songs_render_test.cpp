@@ -16,9 +16,9 @@
 namespace {
 
 struct OrderLevel {
-    double peak = 0;   // of full scale
+    double peak = 0;  // of full scale
     double sum_squares = 0, left_squares = 0, right_squares = 0;
-    long frames = 0;   // samples of both channels
+    long frames = 0;  // samples of both channels
     double rms_db() const { return 10 * std::log10(sum_squares / std::max(1L, frames) + 1e-12); }
     OrderLevel& operator+=(const OrderLevel& o) {
         peak = std::max(peak, o.peak);
@@ -76,11 +76,14 @@ TEST(SongsInOurPlayer, Song1HasAnArcAndIsMastered) {
     EXPECT_GT(peak_db, -2.5) << "mastered too quietly";
     EXPECT_LT(peak_db, -0.5) << "too close to clipping";
     EXPECT_GE(climax.peak, show.peak) << "the climax holds the loudest moment";
-    const struct { const char* name; int first, last; } breakdowns[] = {
-        {"plasmas", 10, 11}, {"lenses", 16, 17}, {"first picture", 28, 29}, {"last picture", 36, 36}};
+    const struct {
+        const char* name;
+        int first, last;
+    } breakdowns[] = {{"plasmas", 10, 11}, {"lenses", 16, 17}, {"first picture", 28, 29}, {"last picture", 36, 36}};
     for (const auto& b : breakdowns)
         EXPECT_GE(climax.rms_db() - section(levels, b.first, b.last).rms_db(), 6.0) << b.name << " is not a breakdown";
-    for (int o = 0; o < 30; ++o) EXPECT_LT(levels.at(o).rms_db(), climax.rms_db()) << "order " << o << " outdoes the climax";
+    for (int o = 0; o < 30; ++o)
+        EXPECT_LT(levels.at(o).rms_db(), climax.rms_db()) << "order " << o << " outdoes the climax";
     EXPECT_NEAR(10 * std::log10(show.left_squares / show.right_squares), 0.0, 0.5) << "left and right out of balance";
 }
 
@@ -97,7 +100,8 @@ TEST(SongsInOurPlayer, Song1FadesOutUnderTheDriversFade) {
     const int rate = sound_output_rate();
     const int step = rate * 4 * 1000 / 70086;  // four retraces
     std::vector<std::int16_t> chunk(2 * static_cast<std::size_t>(step));
-    for (long done = 0; SP_ACTORDER != 37 && done < 330L * rate; done += step) sound_timeline_render(chunk.data(), step);
+    for (long done = 0; SP_ACTORDER != 37 && done < 330L * rate; done += step)
+        sound_timeline_render(chunk.data(), step);
     ASSERT_EQ(SP_ACTORDER, 37);
     for (int v = 63; v >= 1; --v) {
         SP_MASTERVOLUME = static_cast<byte>(v);
@@ -113,7 +117,12 @@ TEST(SongsInOurPlayer, Song1FadesOutUnderTheDriversFade) {
 }
 
 TEST(SongsInOurPlayer, LevelsAndSoundInEveryOrder) {
-    struct Case { int song; int orders; double seconds; int quiet_from; } cases[] = {
+    struct Case {
+        int song;
+        int orders;
+        double seconds;
+        int quiet_from;
+    } cases[] = {
         {1, 40, 330, 38},  // orders 38 on are the quiet tail
         {2, 8, 75, 99},
     };

@@ -50,8 +50,14 @@ Read read(const Bytes& b) {
     const std::size_t ip = 0x60 + r.order_count, pp = ip + 2 * r.ins_count;
     for (unsigned i = 0; i < r.ins_count; ++i) {
         const std::size_t h = u16(b, ip + 2 * i) * 16;
-        Read::Ins in{b[h], u16(b, h + 0x0E), u32(b, h + 0x10) & 0xFFFF, u32(b, h + 0x14) & 0xFFFF,
-                     u32(b, h + 0x18) & 0xFFFF, b[h + 0x1C], b[h + 0x1F] & 1u, u32(b, h + 0x20) & 0xFFFF};
+        Read::Ins in{b[h],
+                     u16(b, h + 0x0E),
+                     u32(b, h + 0x10) & 0xFFFF,
+                     u32(b, h + 0x14) & 0xFFFF,
+                     u32(b, h + 0x18) & 0xFFFF,
+                     b[h + 0x1C],
+                     b[h + 0x1F] & 1u,
+                     u32(b, h + 0x20) & 0xFFFF};
         if (in.ptr == 0) in.length = 0;
         r.ins.push_back(in);
     }
@@ -72,9 +78,15 @@ std::vector<CellRead> cells(const Bytes& b, unsigned para) {
             const unsigned m = b.at(p++);
             if (m == 0) break;
             CellRead c{row, static_cast<int>(m & 31)};
-            if (m & 0x20) { c.note = b.at(p++); c.ins = b.at(p++); }
+            if (m & 0x20) {
+                c.note = b.at(p++);
+                c.ins = b.at(p++);
+            }
             if (m & 0x40) c.vol = b.at(p++);
-            if (m & 0x80) { c.cmd = b.at(p++); c.param = b.at(p++); }
+            if (m & 0x80) {
+                c.cmd = b.at(p++);
+                c.param = b.at(p++);
+            }
             out.push_back(c);
         }
     }
@@ -168,7 +180,8 @@ void check_song(int n) {
                         EXPECT_LT(lo, static_cast<int>(r.speed));
                     }
                 }
-                if (letter == 'D' || letter == 'E' || letter == 'F' || letter == 'G' || letter == 'J' || letter == 'Q') {
+                if (letter == 'D' || letter == 'E' || letter == 'F' || letter == 'G' || letter == 'J' ||
+                    letter == 'Q') {
                     EXPECT_NE(c.param, 0) << letter << "00 would depend on a command memory";
                 }
                 EXPECT_TRUE(song::command_allowed(letter, c.param));
@@ -298,7 +311,9 @@ synth::Sample test_sample(const std::string&) {
 song::Compiled compile(const std::string& body) {
     return song::compile("channels 4\ninstrument a x vol 40\ninstrument b y vol 20\n" + body, test_sample);
 }
-const s3mfile::Cell& cell(const song::Compiled& c, int pat, int row, int ch) { return c.module.patterns.at(pat).rows[row][ch]; }
+const s3mfile::Cell& cell(const song::Compiled& c, int pat, int row, int ch) {
+    return c.module.patterns.at(pat).rows[row][ch];
+}
 int midi_of(const song::Compiled& c, const s3mfile::Cell& x) {
     const int w = (x.note >> 4) * 12 + (x.note & 15);
     return w - c.instruments.at(x.instrument - 1).offset;
@@ -325,7 +340,8 @@ TEST(Notation, RowsDurationsRepeatsAndTransposition) {
 
 TEST(Notation, InheritShiftRefreshAndRests) {
     const auto c = compile(
-        "pattern p\n  0: @a A4/4 ^ .:D04\n  1: @a [C4 D4 E4 F4]>2v30\npattern q from p refresh\n  0: @a A4/4 ^\n  2: @b C5v12/3\n"
+        "pattern p\n  0: @a A4/4 ^ .:D04\n  1: @a [C4 D4 E4 F4]>2v30\npattern q from p refresh\n  0: @a A4/4 ^\n  2: "
+        "@b C5v12/3\n"
         "order p q\n");
     EXPECT_EQ(cell(c, 0, 4, 0).volume, 0);
     EXPECT_EQ(cell(c, 0, 5, 0).command, 'D' - 'A' + 1);
@@ -349,21 +365,24 @@ TEST(Notation, PatternGainAndFirstRowCommand) {
     EXPECT_EQ(cell(c, 0, 0, 1).command, 'S' - 'A' + 1);
     EXPECT_EQ(cell(c, 0, 0, 1).param, 0x8E);
     EXPECT_EQ(cell(c, 0, 1, 1).command, 0);
-    EXPECT_THROW(compile("pattern p gain 200\n  0: @a C4\norder p\n"), std::runtime_error);        // 80 is above 64
-    EXPECT_THROW(compile("pattern p\n  0: [@a C4:J37]:S8E\norder p\n"), std::runtime_error);       // the row has a command
+    EXPECT_THROW(compile("pattern p gain 200\n  0: @a C4\norder p\n"), std::runtime_error);   // 80 is above 64
+    EXPECT_THROW(compile("pattern p\n  0: [@a C4:J37]:S8E\norder p\n"), std::runtime_error);  // the row has a command
 }
 
 TEST(Notation, RefusesWhatThePlayerLacks) {
-    EXPECT_THROW(compile("pattern p\n  0: @a C4:H44\norder p\n"), std::runtime_error);   // vibrato
-    EXPECT_THROW(compile("pattern p\n  0: @a C4:B02\norder p\n"), std::runtime_error);   // order jump
-    EXPECT_THROW(compile("pattern p\n  0: @a C4:SE2\norder p\n"), std::runtime_error);   // pattern delay
-    EXPECT_THROW(compile("pattern p\n  0: @a C4:V20\norder p\n"), std::runtime_error);   // the driver owns the global volume
-    EXPECT_THROW(compile("pattern p\n  0: @a C4:D00\norder p\n"), std::runtime_error);   // memories differ between players
-    EXPECT_THROW(compile("pattern p\n  0: @a C4:SD6\norder p\n"), std::runtime_error);   // never sounds at speed 6
-    EXPECT_THROW(compile("pattern p\n  0: C4\norder p\n"), std::runtime_error);          // no instrument
-    EXPECT_THROW(compile("pattern p\n  0: @a C4/65\norder p\n"), std::runtime_error);    // more than 64 rows
-    EXPECT_THROW(compile("pattern p\n  4: @a C4\norder p\n"), std::runtime_error);       // beyond the channels
-    EXPECT_NO_THROW(compile("pattern p\n  0: @a C4:J37 .:SC3 .:SD2 .:S8F .:Q92 .:F01 .:E01 .:G04 .:O10 .:C00\norder p\n"));
+    EXPECT_THROW(compile("pattern p\n  0: @a C4:H44\norder p\n"), std::runtime_error);  // vibrato
+    EXPECT_THROW(compile("pattern p\n  0: @a C4:B02\norder p\n"), std::runtime_error);  // order jump
+    EXPECT_THROW(compile("pattern p\n  0: @a C4:SE2\norder p\n"), std::runtime_error);  // pattern delay
+    EXPECT_THROW(compile("pattern p\n  0: @a C4:V20\norder p\n"),
+                 std::runtime_error);  // the driver owns the global volume
+    EXPECT_THROW(compile("pattern p\n  0: @a C4:D00\norder p\n"),
+                 std::runtime_error);  // memories differ between players
+    EXPECT_THROW(compile("pattern p\n  0: @a C4:SD6\norder p\n"), std::runtime_error);  // never sounds at speed 6
+    EXPECT_THROW(compile("pattern p\n  0: C4\norder p\n"), std::runtime_error);         // no instrument
+    EXPECT_THROW(compile("pattern p\n  0: @a C4/65\norder p\n"), std::runtime_error);   // more than 64 rows
+    EXPECT_THROW(compile("pattern p\n  4: @a C4\norder p\n"), std::runtime_error);      // beyond the channels
+    EXPECT_NO_THROW(
+        compile("pattern p\n  0: @a C4:J37 .:SC3 .:SD2 .:S8F .:Q92 .:F01 .:E01 .:G04 .:O10 .:C00\norder p\n"));
 }
 
 TEST(Writer, HeaderPanningAndPacking) {
@@ -384,8 +403,8 @@ TEST(Writer, HeaderPanningAndPacking) {
     const Bytes b = s3mfile::write(m);
     const Read r = read(b);
     EXPECT_EQ(r.channels, 3u);
-    EXPECT_EQ(b[0x40], 0);   // left
-    EXPECT_EQ(b[0x41], 8);   // right
+    EXPECT_EQ(b[0x40], 0);  // left
+    EXPECT_EQ(b[0x41], 8);  // right
     EXPECT_EQ(b[0x42], 1);
     EXPECT_EQ(r.order_count, 4u);  // two orders, the end marker, padded to even
     EXPECT_EQ(r.orders, (std::vector<unsigned>{0, 0}));

@@ -82,7 +82,11 @@ TEST(Loader, DirectoryOfTheDataFile) {
     PackReport report;
     const Bytes exe = pack_data_file(&report);
     ASSERT_EQ(exe.size(), 3970096u);
-    auto u32 = [&](std::size_t at) { std::uint32_t v; std::memcpy(&v, &exe[at], 4); return v; };
+    auto u32 = [&](std::size_t at) {
+        std::uint32_t v;
+        std::memcpy(&v, &exe[at], 4);
+        return v;
+    };
     const std::size_t dir = exe.size() - 184;
     EXPECT_EQ(u32(dir), 0u);
     EXPECT_EQ(u32(dir + 4), 96000u);
@@ -111,9 +115,11 @@ TEST(Loader, RefusesFilesThatPointOutsideThemselves) {
     } cases[] = {
         {"too short", [](std::vector<std::uint8_t>& v) { v.resize(5); }, 0, 16},
         {"archive larger than the file", [](std::vector<std::uint8_t>& v) { put32(v, v.size() - 8, 100000); }, 0, 16},
-        {"directory larger than the archive", [](std::vector<std::uint8_t>& v) { put32(v, v.size() - 4, 1000); }, 0, 16},
+        {"directory larger than the archive", [](std::vector<std::uint8_t>& v) { put32(v, v.size() - 4, 1000); }, 0,
+         16},
         {"entry beyond the archive", [](std::vector<std::uint8_t>& v) { put32(v, v.size() - 32, 500); }, 0, 16},
-        {"entry length beyond the archive", [](std::vector<std::uint8_t>& v) { put32(v, v.size() - 12, 0x7FFFFFFF); }, 2, 1u << 31},
+        {"entry length beyond the archive", [](std::vector<std::uint8_t>& v) { put32(v, v.size() - 12, 0x7FFFFFFF); },
+         2, 1u << 31},
         {"file number past the directory", [](std::vector<std::uint8_t>&) {}, 3, 16},
         {"file larger than the buffer", [](std::vector<std::uint8_t>&) {}, 2, 6},
     };

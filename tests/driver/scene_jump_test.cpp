@@ -25,8 +25,8 @@ namespace {
 
 struct SceneStart {
     std::uint64_t retrace = 0;
-    std::string position;               // "order O row W", as --trace prints it
-    std::vector<std::uint8_t> png;      // the first frame, as --record writes it
+    std::string position;           // "order O row W", as --trace prints it
+    std::vector<std::uint8_t> png;  // the first frame, as --record writes it
 };
 
 struct VornRun {
@@ -48,8 +48,8 @@ VornRun run_vorn(const std::string& arguments) {
     getrusage(RUSAGE_CHILDREN, &after);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
-    run.cpu_seconds = seconds(after.ru_utime) - seconds(before.ru_utime) + seconds(after.ru_stime) -
-                      seconds(before.ru_stime);
+    run.cpu_seconds =
+        seconds(after.ru_utime) - seconds(before.ru_utime) + seconds(after.ru_stime) - seconds(before.ru_stime);
     return run;
 }
 
@@ -63,7 +63,8 @@ std::string trace_of(const std::string& trace, int scene) {
     const std::string head = "scene " + std::to_string(scene) + " ";
     std::size_t at = 0;
     while ((at = trace.find(head, at)) != std::string::npos) {
-        if (at == 0 || trace[at - 1] == '\n') return trace.substr(at + head.size(), trace.find('\n', at) - at - head.size());
+        if (at == 0 || trace[at - 1] == '\n')
+            return trace.substr(at + head.size(), trace.find('\n', at) - at - head.size());
         at += head.size();
     }
     return "";
@@ -99,10 +100,9 @@ TEST(SceneJump, FirstFrameAndSongPositionAsInAWholeRun) {
         const SceneStart& expected = whole[scene];
         std::filesystem::remove_all(dir);
         const VornRun jump = run_vorn("--headless --mode 4 --trace --scene " + std::to_string(scene) + " --frames " +
-                                  std::to_string(expected.retrace + 2) + " --record " + dir);
+                                      std::to_string(expected.retrace + 2) + " --record " + dir);
         ASSERT_EQ(jump.status, 0) << jump.trace;
-        EXPECT_EQ(trace_of(jump.trace, scene),
-                  "retrace " + std::to_string(expected.retrace) + " " + expected.position)
+        EXPECT_EQ(trace_of(jump.trace, scene), "retrace " + std::to_string(expected.retrace) + " " + expected.position)
             << "scene " << scene;
         ASSERT_FALSE(expected.png.empty());
         EXPECT_TRUE(read_file(dir + "/frame-000000.png") == expected.png)

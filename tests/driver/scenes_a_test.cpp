@@ -26,7 +26,7 @@ namespace {
 struct RunawayScene {};
 
 class ScriptedSong : public Host {
-public:
+  public:
     // Called at every retrace with the index (from 0) of the scene's next
     // frame; what it sets in SP_ACTORDER / SP_ACTROW that frame reads. A row
     // counter read at a frame's end test sees the change one frame earlier.
@@ -44,7 +44,7 @@ public:
 };
 
 class SceneTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         machine_reset();
         machine_set_host(&song);
@@ -137,7 +137,7 @@ TEST_F(SceneTest, CreditsEndCountedFromTheSlidesStart) {
     float expected = 2.0f;
     for (int i = 0; i < 31; ++i) expected = expected + 0.02f;
     EXPECT_EQ(x, expected);
-    EXPECT_TRUE(frame_has_light(pic2 + B));   // the light swarm at least
+    EXPECT_TRUE(frame_has_light(pic2 + B));  // the light swarm at least
 }
 
 TEST_F(SceneTest, TunnelScenesFollowTheOrderIndex) {
@@ -216,7 +216,12 @@ TEST_F(SceneTest, PlasmasAndCirclingPictures) {
 // (rows, columns) = (40, 70) through the lens and (80, 80) through the
 // swirl; every read must stay inside the 288,000-byte picture.
 TEST(DisplacedWindows, StayInsideThePicture) {
-    struct Case { const sdword* table; void (*build)(); int rows, cols; const char* scenes; };
+    struct Case {
+        const sdword* table;
+        void (*build)();
+        int rows, cols;
+        const char* scenes;
+    };
     const Case cases[] = {
         {pregen, pregeneralo2, 40, 70, "2 and 4"},
         {pregen3, pregeneralo, 80, 80, "14 and 15"},

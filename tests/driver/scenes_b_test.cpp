@@ -44,7 +44,10 @@ std::uint64_t fingerprint(const std::uint8_t* rgb) {
 }
 
 TEST(ScenesB, LensScenesShowTwoFramesPerPass) {
-    struct Case { void (*scene)(); byte order; };
+    struct Case {
+        void (*scene)();
+        byte order;
+    };
     for (Case c : {Case{scene16, 16}, Case{scene17, 17}, Case{scene21, 22}}) {
         ShowHarness show(4);
         int frames = 0, frames_at_advance = -1;
@@ -160,10 +163,10 @@ TEST(ScenesB, PictureFadeFromWhiteToBlack) {
     ASSERT_EQ(dac.size(), 21u + 63u);
     for (int i = 0; i < 768; ++i) {
         const int p = palette[i];
-        ASSERT_EQ(dac[0][i], 63) << i;                        // white
-        ASSERT_EQ(dac[1][i], std::max(p, 62)) << i;           // one step
-        ASSERT_EQ(dac[21][i], std::max(p, 42)) << i;          // all 21 steps in
-        ASSERT_EQ(dac[21 + 10][i], std::max(p - 10, 0)) << i; // 10 steps out
+        ASSERT_EQ(dac[0][i], 63) << i;                         // white
+        ASSERT_EQ(dac[1][i], std::max(p, 62)) << i;            // one step
+        ASSERT_EQ(dac[21][i], std::max(p, 42)) << i;           // all 21 steps in
+        ASSERT_EQ(dac[21 + 10][i], std::max(p - 10, 0)) << i;  // 10 steps out
         ASSERT_EQ(after[i], 0) << i;
     }
 }
@@ -205,7 +208,8 @@ TEST(ScenesB, AKeyBurstIsConsumedOnePerFrame) {
         EXPECT_EQ(show.run([] {
             at_order(28);
             scene25();
-        }), -1);
+        }),
+                  -1);
     }
     EXPECT_EQ(plain, pressed);
     int frames_with_keys = 0;
@@ -217,7 +221,13 @@ TEST(ScenesB, AKeyBurstIsConsumedOnePerFrame) {
 
 // Esc ends the show at once, wherever it is: text mode, end screen, 0.
 TEST(ScenesB, EscEndsTheShowInAFadeA3DSceneAndTheScroller) {
-    struct Case { const char* where; void (*scene)(); byte order; std::uint64_t esc; sdword mode; };
+    struct Case {
+        const char* where;
+        void (*scene)();
+        byte order;
+        std::uint64_t esc;
+        sdword mode;
+    };
     const Case cases[] = {
         {"picture fade", scene25, 28, 30, 1},
         {"3D scene", scene26, 30, 300, 6},

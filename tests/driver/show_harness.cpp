@@ -120,8 +120,8 @@ bool shows_end_screen(std::uint64_t retrace, std::string* why) {
                     const std::uint32_t c = p[0] << 16 | p[1] << 8 | p[2];
                     if (py == 0 && px == 0) first = c;
                     if (c != first) {
-                        *why = "the full block at text_row " + std::to_string(text_row) + ", column " + std::to_string(column) +
-                               " is not one colour on the monitor";
+                        *why = "the full block at text_row " + std::to_string(text_row) + ", column " +
+                               std::to_string(column) + " is not one colour on the monitor";
                         return false;
                     }
                 }

@@ -93,8 +93,8 @@ TEST(Startup, MissingDataFileSaysWhereItLooked) {
     const int status = pclose(p);
     EXPECT_EQ(WEXITSTATUS(status), 1);
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
-    for (const std::string& part : {here, program_dir, std::string("VORN.EXE"), std::string("--target data"),
-                                    std::string("--data FILE")})
+    for (const std::string& part :
+         {here, program_dir, std::string("VORN.EXE"), std::string("--target data"), std::string("--data FILE")})
         EXPECT_NE(err.find(part), std::string::npos) << part << " is not in: " << err;
     EXPECT_NE(read_file(here + "/out.txt").find("Overlay file not found, terminating...\n"), std::string::npos);
     std::system(("rm -rf '" + program_dir + "' '" + here + "'").c_str());
@@ -107,10 +107,12 @@ TEST(Startup, DataFileThatIsNotAFile) {
     std::remove(fifo.c_str());
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     for (const std::string& data : {fifo, std::string("/dev/zero")}) {
-        const ProgramRun r = vorn("--headless --mode 0 --frames 3 --data '" + data + "'", VORN_BUILD_DIR, "timeout 20 ");
+        const ProgramRun r =
+            vorn("--headless --mode 0 --frames 3 --data '" + data + "'", VORN_BUILD_DIR, "timeout 20 ");
         EXPECT_EQ(r.status, 1) << data;
         EXPECT_NE(r.out.find("Overlay file " + data + " cannot be opened (not a regular file), terminating...\n"),
-                  std::string::npos) << r.out;
+                  std::string::npos)
+            << r.out;
     }
     std::remove(fifo.c_str());
 }
@@ -145,7 +147,10 @@ TEST(Startup, CommandLineErrors) {
 
 // Out of memory: text output only, no mode set, status 0.
 TEST(Startup, AllocationFailure) {
-    struct Case { const char* name; std::size_t limit; } cases[] = {
+    struct Case {
+        const char* name;
+        std::size_t limit;
+    } cases[] = {
         {"the buffers themselves", 1000000},
         {"the 700,000 bytes to spare", 2067336 + 100000},
     };
@@ -182,7 +187,8 @@ TEST(Startup, AllocationFailure) {
 
 namespace {
 TEST(Startup, WindowWithoutADisplaySaysSo) {
-    const std::string cmd = "cd '" VORN_BUILD_DIR "' && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ./vorn --mode 0 2>&1 >/dev/null";
+    const std::string cmd = "cd '" VORN_BUILD_DIR
+                            "' && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ./vorn --mode 0 2>&1 >/dev/null";
     FILE* p = popen(cmd.c_str(), "r");
     char buf[512] = {0};
     const std::size_t n = std::fread(buf, 1, sizeof buf - 1, p);

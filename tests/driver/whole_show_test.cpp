@@ -29,8 +29,10 @@ void expect_timeline(const std::vector<std::pair<int, int>>& starts) {
     for (int i = 0; i < 29; ++i) {
         const int scene = starts[i].first, order = starts[i].second;
         EXPECT_EQ(scene, i + 1);
-        if (scene == 29) EXPECT_GE(order, START_ORDER[29]);
-        else EXPECT_EQ(order, START_ORDER[scene]) << "scene " << scene;
+        if (scene == 29)
+            EXPECT_GE(order, START_ORDER[29]);
+        else
+            EXPECT_EQ(order, START_ORDER[scene]) << "scene " << scene;
     }
 }
 

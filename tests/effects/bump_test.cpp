@@ -60,7 +60,11 @@ TEST(Bump, BumpaGivesBlackWhereRedIsZero) {
 }
 
 TEST(Bump, NoLightShiftsGreenAndBlueByRed) {
-    struct Case { sdword R; Rgb source; Rgb expected; };
+    struct Case {
+        sdword R;
+        Rgb source;
+        Rgb expected;
+    };
     const Case cases[] = {
         {0, {100, 150, 50}, {0, 50, 0}},
         {-140, {100, 150, 50}, {0, 50, 0}},
@@ -71,8 +75,7 @@ TEST(Bump, NoLightShiftsGreenAndBlueByRed) {
         fill_rgb(f.source.data(), 32000, c.source);
         bump(f.source.data(), f.dest.data(), 160, 50, c.R);
         for (int y = 0; y < 98; y += 7)
-            for (int x = 0; x < 318; x += 13)
-                ASSERT_EQ(pixel_at(f.dest.data(), x, y), c.expected) << "R " << c.R;
+            for (int x = 0; x < 318; x += 13) ASSERT_EQ(pixel_at(f.dest.data(), x, y), c.expected) << "R " << c.R;
     }
 }
 
@@ -97,9 +100,13 @@ TEST(Bump, TiltedHeightFieldMovesTheSpot) {
     for (int y = 20; y < 60; ++y)
         for (int x = 30; x < 90; ++x) {
             const int red = pixel_at(f.dest.data(), x, y)[0];
-            if (red > best) { best = red; best_x = x; best_y = y; }
+            if (red > best) {
+                best = red;
+                best_x = x;
+                best_y = y;
+            }
         }
     EXPECT_EQ(best, 225);
-    EXPECT_EQ(best_x, 60);    // source column 61
-    EXPECT_EQ(best_y, 43);    // source row 44
+    EXPECT_EQ(best_x, 60);  // source column 61
+    EXPECT_EQ(best_y, 43);  // source row 44
 }

@@ -11,12 +11,11 @@ namespace {
 // A 320 x 300 picture whose pixels name their own place relative to the
 // window at row 100: red = column mod 256, green = row + 100, blue = column / 256.
 class DeformTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         picture.assign(288000, 0);
         for (int row = -100; row < 200; ++row)
-            for (int col = 0; col < 320; ++col)
-                set_pixel(window(), col, row, {col & 255, row + 100, col >> 8});
+            for (int col = 0; col < 320; ++col) set_pixel(window(), col, row, {col & 255, row + 100, col >> 8});
         pregeneralo();
         pregeneralo2();
         pregeneralo3();
@@ -34,12 +33,14 @@ protected:
 }  // namespace
 
 TEST_F(DeformTest, CopiesTheNamedSourcePixel) {
-    struct Case { void (*routine)(const byte*, byte*); int x, y, sx, sy; const char* name; };
+    struct Case {
+        void (*routine)(const byte*, byte*);
+        int x, y, sx, sy;
+        const char* name;
+    };
     const Case cases[] = {
-        {hullam, 0, 0, 89, 27, "hullam lens corner"},
-        {hullam, 160, 50, 160, 50, "hullam centre"},
-        {hullam6, 10, 50, 10, 64, "hullam6 swirl"},
-        {hullam6, 160, 50, 160, 50, "hullam6 centre"},
+        {hullam, 0, 0, 89, 27, "hullam lens corner"},  {hullam, 160, 50, 160, 50, "hullam centre"},
+        {hullam6, 10, 50, 10, 64, "hullam6 swirl"},    {hullam6, 160, 50, 160, 50, "hullam6 centre"},
         {hullam4, 160, 50, 160, 50, "hullam4 centre"},
     };
     for (const Case& c : cases) {
@@ -62,8 +63,7 @@ TEST_F(DeformTest, Hullam7TintsRedWithTheSourceColumn) {
     // Destination (10, 50) reads source column 10: red 10 + 30.
     EXPECT_EQ(pixel_at(out.data(), 10, 50)[0], 40);
     // Every pixel: 10 + (U mod 256), wrapping.
-    for (int i = 0; i < SCREEN_PIXELS; ++i)
-        ASSERT_EQ(out[3 * i], static_cast<byte>(10 + (pregen3[2 * i] & 255))) << i;
+    for (int i = 0; i < SCREEN_PIXELS; ++i) ASSERT_EQ(out[3 * i], static_cast<byte>(10 + (pregen3[2 * i] & 255))) << i;
 }
 
 TEST_F(DeformTest, Hullam5DriftsItsTableOneColumnPerCall) {

@@ -20,7 +20,13 @@ Rgb sprite_pixel(int slot, int a, int b) {
 }  // namespace
 
 TEST(LightSprites, Profiles) {
-    struct Case { Generator create; byte rim[3], core[3]; int a, b; Rgb expected; const char* what; };
+    struct Case {
+        Generator create;
+        byte rim[3], core[3];
+        int a, b;
+        Rgb expected;
+        const char* what;
+    };
     const Case cases[] = {
         {kisfeny_create, {64, 0, 64}, {255, 128, 255}, 20, 10, {255, 128, 255}, "glow centre"},
         {kisfeny_create, {64, 0, 64}, {255, 128, 255}, 30, 10, {64, 0, 64}, "glow d = 10"},
@@ -62,11 +68,15 @@ TEST(LightSprites, GeneratorFillsOnlyItsSlot) {
 
 TEST(LightSprites, PutDrawsOnlyWholeSprites) {
     std::memset(kisfenykey, 0, sizeof kisfenykey);
-    std::memset(kisfenykey + SPRITE_BYTES, 1, SPRITE_BYTES);   // slot 1: every byte 1
-    struct Case { sdword x, y; int left, top; bool drawn; };
+    std::memset(kisfenykey + SPRITE_BYTES, 1, SPRITE_BYTES);  // slot 1: every byte 1
+    struct Case {
+        sdword x, y;
+        int left, top;
+        bool drawn;
+    };
     const Case cases[] = {
-        {20, 10, 0, 0, true}, {300, 90, 280, 80, true}, {160, 50, 140, 40, true},
-        {19, 10, 0, 0, false}, {301, 50, 0, 0, false}, {50, 9, 0, 0, false},
+        {20, 10, 0, 0, true},  {300, 90, 280, 80, true}, {160, 50, 140, 40, true},
+        {19, 10, 0, 0, false}, {301, 50, 0, 0, false},   {50, 9, 0, 0, false},
         {50, 91, 0, 0, false}, {-5000, 50, 0, 0, false}, {160, 100000, 0, 0, false},
     };
     for (const Case& c : cases) {
@@ -97,7 +107,7 @@ namespace {
 // The large light image: pixel (c, r) of the 128 x 128 image has red = r,
 // green = c, blue = 1, so each drawn pixel names its image row and column.
 class LargeLightTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         for (int r = 0; r < 128; ++r)
             for (int c = 0; c < 128; ++c) {
@@ -119,7 +129,10 @@ protected:
         std::vector<int> rows;
         for (int y = 0; y < 100; ++y)
             for (int x = 0; x < 320; ++x)
-                if (pixel_at(frame(), x, y)[2] == 1) { rows.push_back(y); break; }
+                if (pixel_at(frame(), x, y)[2] == 1) {
+                    rows.push_back(y);
+                    break;
+                }
         return rows;
     }
     static constexpr int GUARD = 128 * 3 * 64;
@@ -142,14 +155,14 @@ TEST_F(LargeLightTest, CentredLightUsesEvenImageRows) {
 }
 
 TEST_F(LargeLightTest, RowsClipAtTheFrameEdges) {
-    struct Case { sdword y; int first_row, last_row, first_image_row; };
+    struct Case {
+        sdword y;
+        int first_row, last_row, first_image_row;
+    };
     const Case cases[] = {
-        {0, 0, 31, 64},      // lower half, from row 0
-        {-31, 0, 0, 126},    // one row left
-        {100, 68, 99, 0},
-        {131, 99, 99, 0},
-        {69, 37, 99, 0},
-        {31, 0, 62, 2},
+        {0, 0, 31, 64},    // lower half, from row 0
+        {-31, 0, 0, 126},  // one row left
+        {100, 68, 99, 0}, {131, 99, 99, 0}, {69, 37, 99, 0}, {31, 0, 62, 2},
     };
     for (const Case& c : cases) {
         std::fill(guarded.begin(), guarded.end(), 0);
@@ -207,7 +220,8 @@ TEST_F(LargeLightTest, FlarePlacesSixSpritesOnTheLine) {
     std::memset(kisfenykey, 0, sizeof kisfenykey);
     const Rgb dot[5] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {4, 0, 0}, {0, 4, 0}};
     for (int s = 0; s < 5; ++s)
-        for (int ch = 0; ch < 3; ++ch) kisfenykey[SPRITE_BYTES * s + 120 * 10 + 3 * 20 + ch] = static_cast<byte>(dot[s][ch]);
+        for (int ch = 0; ch < 3; ++ch)
+            kisfenykey[SPRITE_BYTES * s + 120 * 10 + 3 * 20 + ch] = static_cast<byte>(dot[s][ch]);
 
     // At the centre every sprite lands on (160, 50): 2 x slot 0 + 1 + 2 + 3 + 4.
     nagyfeny_put(160, 50);
@@ -216,12 +230,12 @@ TEST_F(LargeLightTest, FlarePlacesSixSpritesOnTheLine) {
     // From (100, 30): xd = 60, yd = 20.
     std::fill(frame2.begin(), frame2.end(), 0);
     nagyfeny_put(100, 30);
-    EXPECT_EQ(pixel_at(pic2, 220, 70), (Rgb{1, 0, 0}));   // slot 0, t = 1
-    EXPECT_EQ(pixel_at(pic2, 202, 64), (Rgb{0, 4, 0}));   // slot 4, t = 5/7
-    EXPECT_EQ(pixel_at(pic2, 185, 58), (Rgb{4, 0, 0}));   // slot 3, t = 3/7
-    EXPECT_EQ(pixel_at(pic2, 168, 52), (Rgb{0, 0, 1}));   // slot 2, t = 1/7
-    EXPECT_EQ(pixel_at(pic2, 134, 41), (Rgb{1, 0, 0}));   // slot 0, t = -3/7
-    EXPECT_EQ(pixel_at(pic2, 151, 47), (Rgb{0, 1, 0}));   // slot 1, t = -1/7
+    EXPECT_EQ(pixel_at(pic2, 220, 70), (Rgb{1, 0, 0}));  // slot 0, t = 1
+    EXPECT_EQ(pixel_at(pic2, 202, 64), (Rgb{0, 4, 0}));  // slot 4, t = 5/7
+    EXPECT_EQ(pixel_at(pic2, 185, 58), (Rgb{4, 0, 0}));  // slot 3, t = 3/7
+    EXPECT_EQ(pixel_at(pic2, 168, 52), (Rgb{0, 0, 1}));  // slot 2, t = 1/7
+    EXPECT_EQ(pixel_at(pic2, 134, 41), (Rgb{1, 0, 0}));  // slot 0, t = -3/7
+    EXPECT_EQ(pixel_at(pic2, 151, 47), (Rgb{0, 1, 0}));  // slot 1, t = -1/7
 
     // On the top edge only the large light is drawn.
     std::fill(frame2.begin(), frame2.end(), 0);

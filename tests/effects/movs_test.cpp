@@ -17,7 +17,7 @@ constexpr byte BG = 0x11;
 
 // Keeps the effect's public variables and pic1 as the show left them.
 class MovsTest : public ::testing::Test {
-public:
+  public:
     void SetUp() override {
         saved_pic1 = pic1;
         saved = {rotdegx, rotdegy, zoommul, zoomdiv, xadder, yadder, vectz1};
@@ -31,9 +31,17 @@ public:
     }
     void TearDown() override {
         pic1 = saved_pic1;
-        rotdegx = saved[0]; rotdegy = saved[1]; zoommul = saved[2]; zoomdiv = saved[3];
-        xadder = saved[4]; yadder = saved[5]; vectz1 = saved[6];
-        szenvedes = saved_bytes[0]; colorr = saved_bytes[1]; colorg = saved_bytes[2]; colorb = saved_bytes[3];
+        rotdegx = saved[0];
+        rotdegy = saved[1];
+        zoommul = saved[2];
+        zoomdiv = saved[3];
+        xadder = saved[4];
+        yadder = saved[5];
+        vectz1 = saved[6];
+        szenvedes = saved_bytes[0];
+        colorr = saved_bytes[1];
+        colorg = saved_bytes[2];
+        colorb = saved_bytes[3];
     }
     // The 4-byte colour of brush step k.
     dword colour(int k) const { return colorr + 256u * colorg + 65536u * colorb + 3232u * k; }
@@ -69,8 +77,12 @@ TEST(MovsSphere, VerticesAndFacesFollowTheRule) {
     ASSERT_EQ(vectpoints[0], 314);
     ASSERT_EQ(vectfaces[0], 624);
     auto vertex = [](int i) { return vectpoints + 1 + 3 * i; };
-    EXPECT_EQ(vertex(0)[0], 0); EXPECT_EQ(vertex(0)[1], 0); EXPECT_EQ(vertex(0)[2], 77);
-    EXPECT_EQ(vertex(313)[0], 0); EXPECT_EQ(vertex(313)[1], 0); EXPECT_EQ(vertex(313)[2], -77);
+    EXPECT_EQ(vertex(0)[0], 0);
+    EXPECT_EQ(vertex(0)[1], 0);
+    EXPECT_EQ(vertex(0)[2], 77);
+    EXPECT_EQ(vertex(313)[0], 0);
+    EXPECT_EQ(vertex(313)[1], 0);
+    EXPECT_EQ(vertex(313)[2], -77);
     const int heights[12] = {75, 68, 58, 44, 27, 9, -9, -27, -44, -58, -68, -75};
     for (int ring = 0; ring < 12; ring++) {
         const double polar = M_PI * (ring + 1) / 13;
@@ -130,7 +142,9 @@ TEST_F(MovsTest, PoleProjectionAndThePersistingDepth) {
 }
 
 TEST_F(MovsTest, AnglesWrapAt1024) {
-    struct Case { sdword before, after; };
+    struct Case {
+        sdword before, after;
+    };
     for (Case c : {Case{0, 4}, Case{1016, 1020}, Case{1020, 0}, Case{5000, 0}}) {
         rotdegx = c.before;
         rotdegy = c.before;
@@ -155,11 +169,14 @@ TEST_F(MovsTest, AnglesWrapAt1024) {
 TEST_F(MovsTest, FacingDecidesWhichFacesAreDrawn) {
     const std::vector<sdword> points(vectpoints, vectpoints + 1 + 3 * 314);
     const std::vector<sdword> faces(vectfaces, vectfaces + 1 + 3 * 624);
-    struct Case { std::vector<sdword> face; bool drawn; };
+    struct Case {
+        std::vector<sdword> face;
+        bool drawn;
+    };
     const Case cases[] = {
-        {{0, 1, 2}, true},    // all three points on one screen row: facing 0
-        {{3, 4, 5}, true},    // turned to the viewer
-        {{3, 5, 4}, false},   // turned away
+        {{0, 1, 2}, true},   // all three points on one screen row: facing 0
+        {{3, 4, 5}, true},   // turned to the viewer
+        {{3, 5, 4}, false},  // turned away
     };
     // Points on the x axis, then a triangle in the z = 0 plane.
     const sdword object[] = {6, -40, 0, 0, 0, 0, 0, 40, 0, 0, 0, 0, 0, 30, 0, 0, 0, 30, 0};
@@ -195,7 +212,9 @@ void expect_brush(const MovsTest& t, int px, int py, const BrushImage& rows) {
             byte want[3] = {BG, BG, BG};
             if (e >= 0 && e < 200) {
                 const dword v = t.colour(e);
-                want[0] = byte(v); want[1] = byte(v >> 8); want[2] = byte(v >> 16);
+                want[0] = byte(v);
+                want[1] = byte(v >> 8);
+                want[2] = byte(v >> 16);
             } else if (e == 200) {
                 want[0] = 0;
             }
@@ -209,28 +228,49 @@ void expect_brush(const MovsTest& t, int px, int py, const BrushImage& rows) {
 TEST_F(MovsTest, BothBrushes) {
     // Equal end points on screen: one inner brush.
     vectline(100, 50, 100, 50);
-    expect_brush(*this, 100, 49, {std::vector<int>(10, -1),
-                                  {0, 0, 0, 0, 2, 4, 200, -1, -1, -1},
-                                  {-1, 0, 0, 0, 1, 3, 5, 200, -1, -1},
-                                  std::vector<int>(10, -1)});
+    expect_brush(*this, 100, 49,
+                 {std::vector<int>(10, -1),
+                  {0, 0, 0, 0, 2, 4, 200, -1, -1, -1},
+                  {-1, 0, 0, 0, 1, 3, 5, 200, -1, -1},
+                  std::vector<int>(10, -1)});
     // A line leaving the bottom edge: the clipped brush, only at y 199.
     vectline(100, 199, 100, 200);
-    expect_brush(*this, 100, 199, {{0, 200, 2, 200, 4, 200, 5, 200, 7, 200, 9, 200, -1},
-                                   {-1, 1, 200, 3, 200, 5, 200, 6, 200, 8, 200, 10, 200},
-                                   std::vector<int>(13, -1)});
+    expect_brush(*this, 100, 199,
+                 {{0, 200, 2, 200, 4, 200, 5, 200, 7, 200, 9, 200, -1},
+                  {-1, 1, 200, 3, 200, 5, 200, 6, 200, 8, 200, 10, 200},
+                  std::vector<int>(13, -1)});
 }
 
 TEST_F(MovsTest, LinesStepAndClip) {
     // Clipped lines stepping right or down: each drawn point keeps the first
     // colour at its own pixel.
-    struct Case { int xa, ya, xb, yb; std::vector<std::pair<int, int>> points; };
+    struct Case {
+        int xa, ya, xb, yb;
+        std::vector<std::pair<int, int>> points;
+    };
     const Case cases[] = {
         {300, 20, 330, 29, {{300, 20}, {301, 20}, {302, 20}, {303, 21}, {304, 21}, {305, 21}, {306, 22},
                             {307, 22}, {308, 22}, {309, 23}, {310, 23}, {311, 23}, {312, 23}, {313, 24},
                             {314, 24}, {315, 24}, {316, 25}, {317, 25}, {318, 25}, {319, 26}}},
-        {315, 185, 318, 215, {{315, 185}, {315, 186}, {315, 187}, {315, 188}, {315, 189}, {315, 190},
-                              {316, 191}, {316, 192}, {316, 193}, {316, 194}, {316, 195}, {316, 196},
-                              {316, 197}, {316, 198}, {316, 199}}},
+        {315,
+         185,
+         318,
+         215,
+         {{315, 185},
+          {315, 186},
+          {315, 187},
+          {315, 188},
+          {315, 189},
+          {315, 190},
+          {316, 191},
+          {316, 192},
+          {316, 193},
+          {316, 194},
+          {316, 195},
+          {316, 196},
+          {316, 197},
+          {316, 198},
+          {316, 199}}},
         {5, -3, 0, 10, {{0, 10}, {1, 7}, {1, 8}, {1, 9}, {2, 5}, {2, 6}, {3, 2}, {3, 3}, {3, 4}, {4, 0}, {4, 1}}},
     };
     for (const Case& c : cases) {

@@ -10,7 +10,7 @@ namespace {
 
 // Restores the phases so that tests do not depend on their order.
 class PlazmaTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { saved = {plazmaphase, plazmaphase3, plazmaphase4, plazmaphase5}; }
     void TearDown() override {
         plazmaphase = saved[0];
@@ -71,8 +71,7 @@ TEST_F(PlazmaTest, StripeTexturesRepeatEveryRow) {
     for (auto routine : routines) {
         std::memset(tex.data(), 0xAA, tex.size());
         routine(tex.data());
-        for (int y = 1; y < 256; ++y)
-            ASSERT_EQ(std::memcmp(tex.data() + 256 * y, tex.data(), 256), 0) << y;
+        for (int y = 1; y < 256; ++y) ASSERT_EQ(std::memcmp(tex.data() + 256 * y, tex.data(), 256), 0) << y;
     }
 }
 

@@ -10,7 +10,7 @@ namespace {
 
 // Points pic1 (texture) and pic2 (frame) at buffers of the test's own.
 class RotozoomTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         saved1 = pic1;
         saved2 = pic2;
@@ -38,7 +38,10 @@ protected:
 TEST_F(RotozoomTest, UniformTextureShowsTheLastLayersThreshold) {
     // Layer 5 (threshold 20) draws last over every pixel unless the texel is
     // 0, in which case layer 1's black stays.
-    struct Case { byte texel; byte expected; };
+    struct Case {
+        byte texel;
+        byte expected;
+    };
     for (Case c : {Case{200, 180}, Case{0, 0}, Case{150, 130}, Case{21, 1}, Case{20, 0}, Case{5, 0}}) {
         std::fill(texture.begin(), texture.end(), c.texel);
         std::fill(frame.begin(), frame.end(), 0x5A);
@@ -66,16 +69,17 @@ TEST_F(RotozoomTest, LayerMapsOutputTexelsToTextureCoordinates) {
     // A threshold-0 layer with Effect1's centring shows the texel itself, so
     // a texture holding its column (or row) number reveals the mapping.
     rotosetup s = effect1setup;
-    struct Case { byte angle; sword zoom; int i, j, column, row; };
+    struct Case {
+        byte angle;
+        sword zoom;
+        int i, j, column, row;
+    };
     const Case cases[] = {
-        {0, 256, 0, 0, 49, 18},      // one texel per output texel, rows 1.2 apart
-        {0, 256, 159, 99, 208, 136},
-        {0, 256, 79, 50, 128, 78},   // the centre stays put
-        {0, -256, 0, 0, 207, 138},   // negative zoom: half a turn
-        {0, -256, 79, 50, 128, 78},
-        {64, 256, 0, 0, 187, 255},   // quarter turn; the row wraps below 0
-        {64, 256, 79, 50, 128, 78},
-        {16, -290, 159, 0, 17, 106},  // negative products round down (not toward 0)
+        {0, 256, 0, 0, 49, 18},                                    // one texel per output texel, rows 1.2 apart
+        {0, 256, 159, 99, 208, 136}, {0, 256, 79, 50, 128, 78},    // the centre stays put
+        {0, -256, 0, 0, 207, 138},                                 // negative zoom: half a turn
+        {0, -256, 79, 50, 128, 78},  {64, 256, 0, 0, 187, 255},    // quarter turn; the row wraps below 0
+        {64, 256, 79, 50, 128, 78},  {16, -290, 159, 0, 17, 106},  // negative products round down (not toward 0)
     };
     for (const Case& c : cases) {
         for (int r = 0; r < 256; r++)

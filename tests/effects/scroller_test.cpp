@@ -15,7 +15,7 @@ std::string greetings_fixture() {
     std::string t = "       Group greets go to:\xFE";
     for (int i = 0; i < 23; i++) {
         std::string name = std::string(10, ' ') + "Crew number " + std::to_string(i + 10);  // 24 chars
-        if (i < 18) name += "!";                                                        // 25 chars
+        if (i < 18) name += "!";                                                            // 25 chars
         t += "\xFE" + name + "\xFE";
     }
     for (int i = 0; i < 3; i++) t += std::string(29, ' ') + "\xFE";
@@ -25,7 +25,7 @@ std::string greetings_fixture() {
 }
 
 class ScrollerTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         saved_font = fontbuffer;
         saved_scroll = scrollbuffer;
@@ -67,13 +67,15 @@ protected:
 };
 
 TEST(ScrollerGlyphs, OffsetsFollowTheWidthTable) {
-    struct Case { char c; int band, offset, width; };
+    struct Case {
+        char c;
+        int band, offset, width;
+    };
     const Case cases[] = {
-        {'a', 0, 0, 12},    {'b', 0, 12, 13},  {'c', 0, 25, 12},  {'m', 0, 129, 19}, {'z', 0, 294, 12},
-        {'A', 40, 0, 13},   {'G', 40, 70, 13}, {'Z', 40, 296, 12},
-        {'0', 75, 0, 13},   {'9', 75, 105, 12}, {'!', 75, 117, 6}, {'?', 75, 123, 12},
-        {':', 75, 135, 6},  {'.', 75, 141, 5}, {',', 75, 146, 7}, {'+', 75, 153, 11},
-        {'-', 75, 164, 6},  {'/', 75, 170, 12},
+        {'a', 0, 0, 12},    {'b', 0, 12, 13},   {'c', 0, 25, 12},   {'m', 0, 129, 19}, {'z', 0, 294, 12},
+        {'A', 40, 0, 13},   {'G', 40, 70, 13},  {'Z', 40, 296, 12}, {'0', 75, 0, 13},  {'9', 75, 105, 12},
+        {'!', 75, 117, 6},  {'?', 75, 123, 12}, {':', 75, 135, 6},  {'.', 75, 141, 5}, {',', 75, 146, 7},
+        {'+', 75, 153, 11}, {'-', 75, 164, 6},  {'/', 75, 170, 12},
     };
     for (const Case& c : cases) {
         int band = -1, offset = -1, width = -1;
@@ -93,9 +95,9 @@ TEST_F(ScrollerTest, FirstCallDrawsGlyphRowZeroOfTheHeading) {
     step(text);
     EXPECT_EQ(lineraster, 1);
     EXPECT_EQ(scrollend, 0);
-    for (int c = 0; c < 35; c++) ASSERT_EQ(bottom()[c], 0) << c;     // 7 spaces
+    for (int c = 0; c < 35; c++) ASSERT_EQ(bottom()[c], 0) << c;      // 7 spaces
     EXPECT_EQ(0, std::memcmp(bottom() + 35, glyph_row('G', 0), 13));  // G, 13 wide
-    EXPECT_EQ(0, std::memcmp(bottom() + 48, glyph_row('r', 0), 9));    // r, 9 wide
+    EXPECT_EQ(0, std::memcmp(bottom() + 48, glyph_row('r', 0), 9));   // r, 9 wide
     // "       Group greets go to:" ends at column 35 + 225; the rest keeps its bytes.
     int width = 0;
     for (char c : std::string("Group greets go to:")) {
@@ -115,7 +117,9 @@ TEST_F(ScrollerTest, BufferMovesUpOneRowPerCall) {
 }
 
 TEST_F(ScrollerTest, EachLineTakesThirtyOneCalls) {
-    const std::string text = "Ab\xFE\xFE" "c\xFF";
+    const std::string text =
+        "Ab\xFE\xFE"
+        "c\xFF";
     for (int call = 1; call <= 31; call++) {
         step(text);
         ASSERT_EQ(0, std::memcmp(bottom(), glyph_row('A', call - 1), 13)) << call;
@@ -141,7 +145,9 @@ TEST_F(ScrollerTest, EachLineTakesThirtyOneCalls) {
 
 TEST_F(ScrollerTest, UnknownCharactersTakeNoRoom) {
     std::memset(buffer.data() + 255 * 256, 0x77, 256);
-    step("a'b\x01" "c d\xFF");
+    step(
+        "a'b\x01"
+        "c d\xFF");
     EXPECT_EQ(0, std::memcmp(bottom(), glyph_row('a', 0), 12));
     EXPECT_EQ(0, std::memcmp(bottom() + 12, glyph_row('b', 0), 13));
     EXPECT_EQ(0, std::memcmp(bottom() + 25, glyph_row('c', 0), 12));
@@ -185,8 +191,10 @@ TEST_F(ScrollerTest, TheShowsGreetingsHaveTheLineForm) {
         int width = 0;
         for (char c : l) {
             int band, offset, w;
-            if (c == ' ') width += SPACE_WIDTH;
-            else if (scroller_glyph(static_cast<byte>(c), &band, &offset, &w)) width += w;
+            if (c == ' ')
+                width += SPACE_WIDTH;
+            else if (scroller_glyph(static_cast<byte>(c), &band, &offset, &w))
+                width += w;
         }
         EXPECT_LE(width, 256) << l;
     }

@@ -12,7 +12,7 @@ namespace {
 // A texture of exactly 256 x 256 texels and a frame of 32,000 pixels, with
 // a uniform angle/depth table unless a test sets pixels of its own.
 class TunnelTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         saved_angrad.assign(angrad, angrad + 64000);
         std::memset(angrad, 0, 64000);
@@ -54,8 +54,8 @@ TEST_F(TunnelTest, TexelAddressReachesTheLastTexel) {
     tex[196606] = 20;
     tex[196607] = 30;
     set_angrad(0, 92, 100);
-    tunnelphase = 127;    // becomes 128
-    tunnelscroll = 61;    // becomes 64
+    tunnelphase = 127;  // becomes 128
+    tunnelscroll = 61;  // becomes 64
     tunnel();
     const Rgb out = pixel_at(frame.data(), 0, 0);
     EXPECT_EQ(out[0], 10 + 63);
@@ -85,9 +85,13 @@ TEST_F(TunnelTest, SubtractingVariantUsesTwiceThePhase) {
 }
 
 TEST_F(TunnelTest, PhaseStepsPerVariant) {
-    struct Case { void (*routine)(); int p_step, q_step; const char* name; };
+    struct Case {
+        void (*routine)();
+        int p_step, q_step;
+        const char* name;
+    };
     const Case cases[] = {
-        {tunnel, 1, 3, "tunnel"},   {tunnel2, 1, 3, "tunnel2"}, {tunnel3, 1, 3, "tunnel3"},
+        {tunnel, 1, 3, "tunnel"},       {tunnel2, 1, 3, "tunnel2"}, {tunnel3, 1, 3, "tunnel3"},
         {tunnel4, 254, 255, "tunnel4"}, {tunnel5, 1, 5, "tunnel5"}, {tunnel6, 3, 1, "tunnel6"},
         {tunnel7, 1, 5, "tunnel7"},
     };
@@ -103,9 +107,9 @@ TEST_F(TunnelTest, PhaseStepsPerVariant) {
 TEST_F(TunnelTest, VariantsContinueTheSamePhase) {
     tunnelphase = 250;
     tunnelscroll = 254;
-    tunnel();     // 251, 1
-    tunnel4();    // 249, 0
-    tunnel6();    // 252, 1
+    tunnel();   // 251, 1
+    tunnel4();  // 249, 0
+    tunnel6();  // 252, 1
     EXPECT_EQ(tunnelphase, 252);
     EXPECT_EQ(tunnelscroll, 1);
 }
@@ -115,6 +119,6 @@ TEST_F(TunnelTest, WritesEveryPixelAndNothingBeyond) {
     vmem = big.data();
     std::memset(tex.data(), 1, tex.size());
     tunnel7();
-    for (int i = 0; i < 96000; i += 3) ASSERT_EQ(big[i], 2) << i;   // red doubled
+    for (int i = 0; i < 96000; i += 3) ASSERT_EQ(big[i], 2) << i;  // red doubled
     for (int i = 96000; i < 96064; ++i) ASSERT_EQ(big[i], 0xEE);
 }

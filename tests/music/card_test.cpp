@@ -15,10 +15,12 @@ namespace {
 class CardTest : public PlayerTest {};
 
 TEST_F(CardTest, VolumeWordsComeFromChannelAndGlobalVolume) {
-    struct Case { int channel_volume, master, word; };
+    struct Case {
+        int channel_volume, master, word;
+    };
     const std::vector<Case> cases = {
-        {64, 64, 0xFA9E}, {32, 64, 0xE924}, {64, 32, 0xE924}, {0, 64, 0x1500}, {63, 63, 0xF9D0},
-        {100, 64, 0xFA9E},  // above 64: full volume, not past the table
+        {64, 64, 0xFA9E}, {32, 64, 0xE924}, {64, 32, 0xE924},
+        {0, 64, 0x1500},  {63, 63, 0xF9D0}, {100, 64, 0xFA9E},  // above 64: full volume, not past the table
     };
     for (const Case& c : cases) {
         GUSVOLUMES[3] = static_cast<byte>(c.channel_volume);
@@ -29,7 +31,10 @@ TEST_F(CardTest, VolumeWordsComeFromChannelAndGlobalVolume) {
 }
 
 TEST_F(CardTest, PeriodToFrequencyWord) {
-    struct Case { dword period, rate; word frequency; };
+    struct Case {
+        dword period, rate;
+        word frequency;
+    };
     const std::vector<Case> cases = {
         {1712, 44100, 194}, {0, 44100, 388}, {856, 44100, 388}, {428, 38587, 888}, {27392, 44100, 12},
     };

@@ -50,7 +50,8 @@ TEST(HeadlessMusic, SongKeepsStepWithTheRetracesAndTheRecording) {
     m.orders = {0, 0};
     Bytes image = build(m);
 
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("vorn_headless_music_" + std::to_string(getpid()));
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("vorn_headless_music_" + std::to_string(getpid()));
     std::filesystem::remove_all(dir);
     Options options;
     options.headless = true;
@@ -64,7 +65,9 @@ TEST(HeadlessMusic, SongKeepsStepWithTheRetracesAndTheRecording) {
     SP_QUIET = 1;
     SP_START(image.data(), static_cast<dword>(image.size()));
 
-    struct Position { int order, row; };
+    struct Position {
+        int order, row;
+    };
     std::vector<Position> seen;
     for (int n = 0; n < 200; ++n) {
         wait_next_retrace();
@@ -118,7 +121,10 @@ TEST(HeadlessMusic, NotListeningMovesSongAndCardAsListeningDoes) {
     m.orders = {0, 0};
     Bytes image = build(m);
 
-    struct Run { std::vector<std::pair<int, int>> rows; std::vector<Gf1Voice> voices; };
+    struct Run {
+        std::vector<std::pair<int, int>> rows;
+        std::vector<Gf1Voice> voices;
+    };
     auto play = [&](bool record) {
         const std::filesystem::path dir =
             std::filesystem::temp_directory_path() / ("vorn_headless_listen_" + std::to_string(getpid()));

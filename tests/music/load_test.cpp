@@ -12,7 +12,10 @@ namespace {
 class LoadTest : public PlayerTest {};
 
 TEST_F(LoadTest, RefusesImagesWithoutTheSignature) {
-    struct Case { const char* what; Bytes image; };
+    struct Case {
+        const char* what;
+        Bytes image;
+    };
     Bytes wrong = build(Module{});
     wrong[0x2F] = 'X';
     const std::vector<Case> cases = {
@@ -41,7 +44,11 @@ TEST_F(LoadTest, CompactsTheOrderListKeepingEntriesAfterAnEndMarker) {
 }
 
 TEST_F(LoadTest, CountsEnabledChannelsAndPicksTheOutputRate) {
-    struct Case { std::vector<int> settings; dword channels, rate; byte voices_register; };
+    struct Case {
+        std::vector<int> settings;
+        dword channels, rate;
+        byte voices_register;
+    };
     std::vector<int> sixteen = {0, 8, 1, 9, 2, 10, 3, 11, 4, 12, 5, 13, 6, 14, 7, 15};
     std::vector<int> mixed = {0, 255, 1, 16, 2, 128, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
     const std::vector<Case> cases = {
@@ -143,7 +150,11 @@ TEST_F(LoadTest, QuietStartAndStopPrintNothing) {
 }
 
 TEST_F(LoadTest, MeasuresCardMemory) {
-    struct Case { dword installed; dword measured; const char* line; };
+    struct Case {
+        dword installed;
+        dword measured;
+        const char* line;
+    };
     const std::vector<Case> cases = {
         {262144, 262144, "SP_INIT: 256K MEMORY ON BOARD\n"},
         {524288, 524288, "SP_INIT: 512K MEMORY ON BOARD\n"},
@@ -230,8 +241,9 @@ TEST_F(LoadTest, QuadringKeepsEveryFourthByteOfTheFirstInstrument) {
     testing::internal::CaptureStdout();
     ASSERT_EQ(start(m), -1);
     const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_NE(out.find("SP_INIT: 256K MEMORY ON BOARD\nSP_INIT: DOUBLING MEMORY\nSP_INIT: QUADRING MEMORY\n")
-                  , std::string::npos) << out;
+    EXPECT_NE(out.find("SP_INIT: 256K MEMORY ON BOARD\nSP_INIT: DOUBLING MEMORY\nSP_INIT: QUADRING MEMORY\n"),
+              std::string::npos)
+        << out;
     SP_QUIET = 1;
     EXPECT_EQ(SP_REDUCTION[0], 2);
     EXPECT_EQ(SP_SAMPLELENGTH[0], 15000);

@@ -19,7 +19,7 @@ using namespace s3m;
 namespace {
 
 class MusicDriverTest : public PlayerTest {
-protected:
+  protected:
     void SetUp() override {
         PlayerTest::SetUp();
         saved_modplace = modplace;
@@ -58,11 +58,15 @@ protected:
     std::vector<byte> buffer;
     byte* saved_modplace = nullptr;
     std::string saved_path;
-    std::string file = (std::filesystem::temp_directory_path() / ("vorn_music_driver_" + std::to_string(getpid()) + ".dat")).string();
+    std::string file =
+        (std::filesystem::temp_directory_path() / ("vorn_music_driver_" + std::to_string(getpid()) + ".dat")).string();
 };
 
 TEST_F(MusicDriverTest, PortFromTheFirstThreeCharactersOfUltrasnd) {
-    struct Case { const char* value; word base; };
+    struct Case {
+        const char* value;
+        word base;
+    };
     const std::vector<Case> cases = {{"240,1,1,5,5", 0x240}, {"220", 0x220}, {"2", 0x2}, {"26x0", 0x26}, {"", 0}};
     for (const Case& c : cases) {
         environment_set("ULTRASND", c.value);

@@ -12,7 +12,7 @@
 #include "tests/music/s3m_builder.h"
 
 class PlayerTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         machine_reset();
         gf1_install(0x220);

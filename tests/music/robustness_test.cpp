@@ -15,7 +15,7 @@ using namespace s3m;
 namespace {
 
 class RobustnessTest : public PlayerTest {
-protected:
+  protected:
     // Runs `rows` rows at speed 6 rendering the card between ticks, and checks
     // the position and the pattern reader stay within bounds.
     void play_rows(int rows) {
@@ -48,7 +48,8 @@ TEST_F(RobustnessTest, RealWorldOddAndBrokenFilesPlayOrAreRefused) {
         if (status >= 0) {
             EXPECT_EQ(status, 0);
             EXPECT_TRUE(said == "SP_ERROR: INCORRECT SAMPLE TYPE!" ||
-                        said == "SP_ERROR: MUSIC FORMAT UNKNOWN OR MUSIC FILE NOT FOUND!") << said;
+                        said == "SP_ERROR: MUSIC FORMAT UNKNOWN OR MUSIC FILE NOT FOUND!")
+                << said;
             ++refused;
             continue;
         }
@@ -61,7 +62,10 @@ TEST_F(RobustnessTest, RealWorldOddAndBrokenFilesPlayOrAreRefused) {
 }
 
 TEST_F(RobustnessTest, TablesTooSmallForTheModuleRefuseIt) {
-    struct Case { const char* what; void (*change)(Bytes&); };
+    struct Case {
+        const char* what;
+        void (*change)(Bytes&);
+    };
     const std::vector<Case> cases = {
         {"100 instruments", [](Bytes& b) { put16(b, 0x22, 100); }},
         {"257 patterns", [](Bytes& b) { put16(b, 0x24, 257); }},
@@ -135,10 +139,10 @@ TEST_F(RobustnessTest, OutOfTableNumbersPlayNothingInstead) {
     no_rate.c2spd = 0;
     m.instruments = {no_rate};
     m.patterns[0] = {
-        {.row = 0, .channel = 0, .note = note(4, 0), .instrument = 1},         // c2spd 0: played at 8363
-        {.row = 1, .channel = 1, .note = note(5, 0), .instrument = 120},       // no such instrument
-        {.row = 2, .channel = 0, .note = note(9, 11), .instrument = 1},        // above B-8: pitch kept
-        {.row = 3, .channel = 2, .command = cmd('J'), .parameter = 0x47},     // never had a note or instrument
+        {.row = 0, .channel = 0, .note = note(4, 0), .instrument = 1},     // c2spd 0: played at 8363
+        {.row = 1, .channel = 1, .note = note(5, 0), .instrument = 120},   // no such instrument
+        {.row = 2, .channel = 0, .note = note(9, 11), .instrument = 1},    // above B-8: pitch kept
+        {.row = 3, .channel = 2, .command = cmd('J'), .parameter = 0x47},  // never had a note or instrument
         {.row = 3, .channel = 3, .command = cmd('Q'), .parameter = 0x01},
         {.row = 3, .channel = 4, .note = note(5, 0), .command = cmd('S'), .parameter = 0xD1},
         {.row = 4, .channel = 0, .note = note(8, 11), .instrument = 1, .command = cmd('J'), .parameter = 0xFF},

@@ -53,7 +53,8 @@ Module timing_song() {
         for (int r = 0; r < 64; ++r) {
             for (int c = 0; c < 4; ++c)
                 if (rnd(4) == 0)
-                    cells.push_back({.row = r, .channel = c, .note = note(3 + rnd(4), rnd(12)), .instrument = 1 + rnd(3)});
+                    cells.push_back(
+                        {.row = r, .channel = c, .note = note(3 + rnd(4), rnd(12)), .instrument = 1 + rnd(3)});
         }
         // Commands on channel 4: a speed, a tempo and maybe a break.
         const int speed_row = rnd(16), tempo_row = 16 + rnd(16);
@@ -61,7 +62,9 @@ Module timing_song() {
         cells.push_back({.row = tempo_row, .channel = 5, .command = cmd('T'), .parameter = tempos[rnd(10)]});
         if (p % 3 == 1) {
             const int target = rnd(40);
-            cells.push_back({.row = 40 + rnd(24), .channel = 6, .command = cmd('C'),
+            cells.push_back({.row = 40 + rnd(24),
+                             .channel = 6,
+                             .command = cmd('C'),
                              .parameter = (target / 10) << 4 | target % 10});
         }
         m.patterns.push_back(cells);
@@ -74,8 +77,8 @@ Module timing_song() {
 }
 
 std::vector<Row> our_rows(const std::string& file, double seconds) {
-    const std::string command = std::string(VORN_BUILD_DIR) + "/vorn-s3m --timeline --seconds " +
-                                std::to_string(seconds) + " " + file;
+    const std::string command =
+        std::string(VORN_BUILD_DIR) + "/vorn-s3m --timeline --seconds " + std::to_string(seconds) + " " + file;
     std::vector<Row> rows;
     std::FILE* p = popen(command.c_str(), "r");
     if (!p) return rows;
@@ -119,7 +122,8 @@ TEST(RowTimingPeer, RowsComeInTheSameOrderAndLastAsLongAsInLibopenmpt) {
     GTEST_SKIP() << "libopenmpt not found";
 #else
     const Bytes module = build(timing_song());
-    const std::string file = (std::filesystem::temp_directory_path() / ("vorn_row_timing_" + std::to_string(getpid()) + ".s3m")).string();
+    const std::string file =
+        (std::filesystem::temp_directory_path() / ("vorn_row_timing_" + std::to_string(getpid()) + ".s3m")).string();
     {
         std::ofstream out(file, std::ios::binary);
         out.write(reinterpret_cast<const char*>(module.data()), static_cast<std::streamsize>(module.size()));

@@ -20,29 +20,29 @@ constexpr int cmd(char letter) { return letter - 'A' + 1; }
 struct Cell {
     int row = 0;
     int channel = 0;
-    int note = NONE;        // note byte, or 254/255; NONE: no note/instrument pair
-    int instrument = 0;     // written with the note
+    int note = NONE;     // note byte, or 254/255; NONE: no note/instrument pair
+    int instrument = 0;  // written with the note
     int volume = NONE;
-    int command = 0;        // 0: no command pair
+    int command = 0;  // 0: no command pair
     int parameter = 0;
 };
 
 struct Instrument {
     std::uint8_t type = 1;
-    Bytes data;             // unsigned 8-bit sample data
+    Bytes data;  // unsigned 8-bit sample data
     std::uint32_t loop_begin = 0, loop_end = 0;
     bool loop = false;
     std::uint8_t volume = 64;
     std::uint32_t c2spd = 8363;
-    bool no_sample_pointer = false;  // sample parapointer 0
+    bool no_sample_pointer = false;     // sample parapointer 0
     std::uint32_t declared_length = 0;  // 0: the data's size
 };
 
 struct Module {
-    std::vector<int> orders{0};               // written as they stand (254/255 allowed)
+    std::vector<int> orders{0};  // written as they stand (254/255 allowed)
     std::vector<Instrument> instruments;
     std::vector<std::vector<Cell>> patterns{{}};
-    int channels = 4;                         // channel settings below 16 for 0..channels-1
+    int channels = 4;  // channel settings below 16 for 0..channels-1
     std::uint8_t speed = 6, tempo = 125, global_volume = 64;
     bool empty_pattern_pointer_zero = false;  // patterns without cells get parapointer 0
 };

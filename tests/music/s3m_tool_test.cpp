@@ -21,8 +21,8 @@ struct ToolRun {
 // Runs vorn-s3m on `file` with its standard error captured; a run that has
 // not ended after 20 seconds is stopped (status 124).
 ToolRun vorn_s3m(const std::string& file) {
-    const std::string cmd = "timeout 20 '" VORN_BUILD_DIR "/vorn-s3m' --timeline --seconds 1 '" + file +
-                            "' 2>&1 >/dev/null";
+    const std::string cmd =
+        "timeout 20 '" VORN_BUILD_DIR "/vorn-s3m' --timeline --seconds 1 '" + file + "' 2>&1 >/dev/null";
     FILE* p = popen(cmd.c_str(), "r");
     std::string err;
     std::array<char, 4096> buf;
@@ -49,11 +49,8 @@ TEST(S3mTool, RefusesWhatIsNotAModuleFile) {
     struct Case {
         std::string file, says;
     } cases[] = {
-        {dir, "not a regular file"},
-        {"/dev/zero", "not a regular file"},
-        {fifo, "not a regular file"},
-        {huge, "too large for a module"},
-        {dir + "/missing.s3m", "file not found"},
+        {dir, "not a regular file"},      {"/dev/zero", "not a regular file"},      {fifo, "not a regular file"},
+        {huge, "too large for a module"}, {dir + "/missing.s3m", "file not found"},
     };
     for (const Case& c : cases) {
         const ToolRun r = vorn_s3m(c.file);

@@ -13,7 +13,7 @@ namespace {
 constexpr int C4 = note(4, 0), C5 = note(5, 0);
 
 class SequencerTest : public PlayerTest {
-protected:
+  protected:
     // A module of one channel-0 pattern (plus `extra` empty patterns played
     // after it) and three instruments: volumes 64, 48, 48.
     Module song(std::vector<Cell> cells, int extra = 0) {
@@ -60,7 +60,10 @@ TEST_F(SequencerTest, PositionReadsOrder255Row64UntilTheFirstRowTick) {
 }
 
 TEST_F(SequencerTest, PatternBreakResumesAtTheGivenRowOfTheNextEntry) {
-    struct Case { int parameter; int row; };
+    struct Case {
+        int parameter;
+        int row;
+    };
     const std::vector<Case> cases = {{0x00, 0}, {0x15, 15}, {0x1A, 20}, {0x63, 63}, {0x70, 0}, {0x99, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.parameter);
@@ -119,7 +122,10 @@ TEST_F(SequencerTest, InstrumentSetsDefaultVolumeAndTheVolumeByteWins) {
 
 // Volume slides: the volume after each of ticks 1-5 of rows 0 and 1.
 TEST_F(SequencerTest, VolumeSlidesWithTheirMemory) {
-    struct Case { int volume, first, second; std::vector<int> row0, row1; };
+    struct Case {
+        int volume, first, second;
+        std::vector<int> row0, row1;
+    };
     const std::vector<Case> cases = {
         {40, 0x04, 0x00, {36, 32, 28, 24, 20}, {16, 12, 8, 4, 0}},
         {40, 0xF2, 0x00, {38, 38, 38, 38, 38}, {36, 36, 36, 36, 36}},
@@ -131,8 +137,13 @@ TEST_F(SequencerTest, VolumeSlidesWithTheirMemory) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.first);
         for (char letter : {'D', 'K'}) {
-            play({{.row = 0, .channel = 0, .note = C5, .instrument = 1, .volume = c.volume,
-                   .command = cmd(letter), .parameter = c.first},
+            play({{.row = 0,
+                   .channel = 0,
+                   .note = C5,
+                   .instrument = 1,
+                   .volume = c.volume,
+                   .command = cmd(letter),
+                   .parameter = c.first},
                   {.row = 1, .channel = 0, .command = cmd(letter), .parameter = c.second}});
             to_row(0);
             for (int t = 0; t < 5; ++t) {
@@ -152,12 +163,12 @@ TEST_F(SequencerTest, VolumeSlidesWithTheirMemory) {
 
 // Portamento: the period after the first and the second row.
 TEST_F(SequencerTest, PortamentoDownAndUp) {
-    struct Case { int letter, first, second, after0, after1; };
+    struct Case {
+        int letter, first, second, after0, after1;
+    };
     const std::vector<Case> cases = {
-        {'E', 0x02, 0x00, 856 + 40, 856 + 80},
-        {'E', 0xF2, 0x00, 856 + 8, 856 + 8},
-        {'E', 0xE2, 0x00, 856 + 2, 856 + 2},
-        {'F', 0x02, 0x00, 856 - 40, 856 - 80},
+        {'E', 0x02, 0x00, 856 + 40, 856 + 80}, {'E', 0xF2, 0x00, 856 + 8, 856 + 8},
+        {'E', 0xE2, 0x00, 856 + 2, 856 + 2},   {'F', 0x02, 0x00, 856 - 40, 856 - 80},
         {'F', 0xF3, 0x01, 856 - 12, 856 - 32},
     };
     for (const Case& c : cases) {
@@ -215,13 +226,20 @@ TEST_F(SequencerTest, ArpeggioCyclesNoteThenBothOffsets) {
 }
 
 TEST_F(SequencerTest, RetriggerRestartsTheSampleWithAVolumeChange) {
-    struct Case { int parameter, volume, after; };
-    const std::vector<Case> cases = {
-        {0x33, 40, 36}, {0x73, 40, 20}, {0xF3, 20, 40}, {0xF3, 40, 64}, {0xD3, 60, 64}, {0x53, 10, 0}, {0x03, 40, 40}};
+    struct Case {
+        int parameter, volume, after;
+    };
+    const std::vector<Case> cases = {{0x33, 40, 36}, {0x73, 40, 20}, {0xF3, 20, 40}, {0xF3, 40, 64},
+                                     {0xD3, 60, 64}, {0x53, 10, 0},  {0x03, 40, 40}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.parameter);
-        play({{.row = 0, .channel = 0, .note = C5, .instrument = 1, .volume = c.volume,
-               .command = cmd('Q'), .parameter = c.parameter}});
+        play({{.row = 0,
+               .channel = 0,
+               .note = C5,
+               .instrument = 1,
+               .volume = c.volume,
+               .command = cmd('Q'),
+               .parameter = c.parameter}});
         to_row(0);
         std::vector<float> scratch(2000);
         ticks(2);
@@ -239,8 +257,13 @@ TEST_F(SequencerTest, RetriggerRestartsTheSampleWithAVolumeChange) {
 }
 
 TEST_F(SequencerTest, NoteDelayStartsOnItsTickOrNever) {
-    struct Case { int parameter; int starts_on; bool clears; };
-    const std::vector<Case> cases = {{0xD2, 2, false}, {0xD5, 5, false}, {0xD0, 0, false}, {0xD6, 0, false}, {0xD7, 0, true}};
+    struct Case {
+        int parameter;
+        int starts_on;
+        bool clears;
+    };
+    const std::vector<Case> cases = {
+        {0xD2, 2, false}, {0xD5, 5, false}, {0xD0, 0, false}, {0xD6, 0, false}, {0xD7, 0, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.parameter);
         play({{.row = 0, .channel = 0, .note = C5, .instrument = 2, .command = cmd('S'), .parameter = c.parameter}});
@@ -275,10 +298,11 @@ TEST_F(SequencerTest, NoteCutSilencesOnItsTick) {
 }
 
 TEST_F(SequencerTest, PanningCommandsAndTheFixedPanning) {
-    struct Case { int letter, parameter, pan; };
-    const std::vector<Case> cases = {
-        {'X', 0x80, 8}, {'X', 0xF0, 15}, {'S', 0x8F, 15}, {'S', 0x82, 2},
-        {'S', 0xA0, 8}, {'S', 0xA7, 15}, {'S', 0xA8, 0}, {'S', 0xA3, 7}, {'S', 0x10, 4}};
+    struct Case {
+        int letter, parameter, pan;
+    };
+    const std::vector<Case> cases = {{'X', 0x80, 8},  {'X', 0xF0, 15}, {'S', 0x8F, 15}, {'S', 0x82, 2}, {'S', 0xA0, 8},
+                                     {'S', 0xA7, 15}, {'S', 0xA8, 0},  {'S', 0xA3, 7},  {'S', 0x10, 4}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.parameter);
         play({{.row = 0, .channel = 0, .command = cmd(c.letter), .parameter = c.parameter}});
@@ -314,7 +338,10 @@ TEST_F(SequencerTest, SpeedTempoAndGlobalVolume) {
 }
 
 TEST_F(SequencerTest, TempoDivisors) {
-    struct Case { int tempo; dword divisor; };
+    struct Case {
+        int tempo;
+        dword divisor;
+    };
     const std::vector<Case> cases = {{125, 23863}, {255, 11697}, {64, 46608}, {46, 64846}, {45, 65536}, {0, 65536}};
     for (const Case& c : cases) {
         SP_SETTEMPO(static_cast<byte>(c.tempo));
@@ -335,9 +362,10 @@ TEST_F(SequencerTest, SampleOffsetFollowsTheReduction) {
 }
 
 TEST_F(SequencerTest, AtSpeedOneNothingRunsBetweenRows) {
-    Module m = song({{.row = 0, .channel = 0, .note = C5, .instrument = 1, .volume = 40, .command = cmd('D'), .parameter = 0x04},
-                     {.row = 0, .channel = 1, .note = C5, .instrument = 1, .command = cmd('S'), .parameter = 0xD1},
-                     {.row = 0, .channel = 2, .note = C5, .instrument = 1, .command = cmd('E'), .parameter = 0x04}});
+    Module m = song(
+        {{.row = 0, .channel = 0, .note = C5, .instrument = 1, .volume = 40, .command = cmd('D'), .parameter = 0x04},
+         {.row = 0, .channel = 1, .note = C5, .instrument = 1, .command = cmd('S'), .parameter = 0xD1},
+         {.row = 0, .channel = 2, .note = C5, .instrument = 1, .command = cmd('E'), .parameter = 0x04}});
     m.speed = 1;
     ASSERT_EQ(start(m), -1);
     ticks(4);

@@ -11,7 +11,7 @@ namespace {
 
 // A card of its own at base 0, driven through its ports.
 class Gf1Test : public ::testing::Test {
-protected:
+  protected:
     std::unique_ptr<Gf1> card = std::make_unique<Gf1>();
 
     void reg8(byte r, byte v) {
@@ -45,8 +45,8 @@ protected:
         card->write8(0x000, 0);
         reg8(0x0E, active);
     }
-    void start_voice(int v, dword start, dword loop, dword end, word frequency, byte mode,
-                     word volume = 0xFA9E, byte pan = 7) {
+    void start_voice(int v, dword start, dword loop, dword end, word frequency, byte mode, word volume = 0xFA9E,
+                     byte pan = 7) {
         card->write8(0x102, static_cast<byte>(v));
         reg16(0x01, frequency);
         reg16(0x09, volume);
@@ -89,13 +89,18 @@ TEST_F(Gf1Test, MemoryIsReadAndWrittenAByteAtATimeWithin20Bits) {
 }
 
 TEST_F(Gf1Test, VoicesAdvanceByFrequencyOver1024PerChipFrame) {
-    struct Case { byte active; word frequency; int rate, frames; double samples; };
+    struct Case {
+        byte active;
+        word frequency;
+        int rate, frames;
+        double samples;
+    };
     const std::vector<Case> cases = {
-        {0xCD, 1024, 44100, 1000, 1000.0},             // 14 voices: 44100 frames a second
+        {0xCD, 1024, 44100, 1000, 1000.0},  // 14 voices: 44100 frames a second
         {0xCD, 512, 48000, 1000, 1000 * 0.5 * 44100 / 48000.0},
         {0xDF, 2048, 48000, 960, 960 * 2.0 * 19293.75 / 48000.0},  // 32 voices
         {0xCF, 194, 22050, 500, 500 * 194 / 1024.0 * 38587.5 / 22050.0},
-        {0xC0, 1024, 44100, 100, 100.0},               // fewer than 14 counts as 14
+        {0xC0, 1024, 44100, 100, 100.0},  // fewer than 14 counts as 14
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.samples);
@@ -128,8 +133,12 @@ TEST_F(Gf1Test, VolumeWordIsLogarithmicAndPanIsConstantPower) {
 
     for (dword a = 0; a < 1000; ++a) poke(a, 0x40);  // +64 of 128
     run();
-    struct Case { byte pan; double left, right; };
-    const std::vector<Case> cases = {{0, 1.0, 0.0}, {15, 0.0, 1.0}, {4, std::cos(M_PI * 4 / 30), std::sin(M_PI * 4 / 30)}};
+    struct Case {
+        byte pan;
+        double left, right;
+    };
+    const std::vector<Case> cases = {
+        {0, 1.0, 0.0}, {15, 0.0, 1.0}, {4, std::cos(M_PI * 4 / 30), std::sin(M_PI * 4 / 30)}};
     for (const Case& c : cases) {
         start_voice(0, 0, 0, 999, 100, 0, 0xFA9E, c.pan);
         const std::vector<float> out = render(10, 44100);
@@ -143,8 +152,8 @@ TEST_F(Gf1Test, InterpolatesLinearlyAndAcrossTheLoopPoint) {
     poke(10, 0);
     poke(11, 100);
     poke(12, 0);
-    poke(13, 100);       // the last sample of the loop
-    poke(14, 0x9C);      // -100, after the loop: never played
+    poke(13, 100);   // the last sample of the loop
+    poke(14, 0x9C);  // -100, after the loop: never played
     run();
     start_voice(0, 10, 12, 14, 256, 8, 0xFFF0, 0);  // a quarter sample per frame
     const std::vector<float> out = render(14, 44100);
@@ -156,7 +165,8 @@ TEST_F(Gf1Test, InterpolatesLinearlyAndAcrossTheLoopPoint) {
 TEST_F(Gf1Test, PlaysAToneAtItsPitch) {
     // 64 samples of sine, looped: frequency word 388 at 14 voices is C-5,
     // 388 / 1024 x 44100 / 64 = 261.1 Hz.
-    for (dword a = 0; a < 64; ++a) poke(a, static_cast<byte>(static_cast<sbyte>(std::lround(100 * std::sin(2 * M_PI * a / 64)))));
+    for (dword a = 0; a < 64; ++a)
+        poke(a, static_cast<byte>(static_cast<sbyte>(std::lround(100 * std::sin(2 * M_PI * a / 64)))));
     run();
     start_voice(0, 0, 0, 64, 388, 8);
     const std::vector<float> out = render(48000, 48000);
@@ -185,7 +195,7 @@ TEST_F(Gf1Test, SilentInResetOrWithTheLineOutOffAndOnlyActiveVoicesPlay) {
     run(0xCD);
     start_voice(14, 0, 0, 999, 1024, 0);
     start_voice(3, 0, 0, 999, 1024, 3);  // stopped
-    EXPECT_FALSE(loud(10));               // voice 14 is not among 14 active voices
+    EXPECT_FALSE(loud(10));              // voice 14 is not among 14 active voices
     run(0xCF);
     EXPECT_TRUE(loud(10));
     reg8(0x4C, 0);  // a master reset stops every voice
@@ -195,14 +205,28 @@ TEST_F(Gf1Test, SilentInResetOrWithTheLineOutOffAndOnlyActiveVoicesPlay) {
 // A card that only moves on (no one listens) must end every voice where
 // mixing leaves it: positions, loop wraps, the stop at a one-shot's end.
 TEST_F(Gf1Test, AdvancingWithoutMixingLeavesTheVoicesAsMixingDoes) {
-    struct Voice { dword start, loop, end; word frequency; byte mode; };
-    struct Case { const char* what; byte active; int rate; std::vector<Voice> voices; std::vector<int> chunks; };
+    struct Voice {
+        dword start, loop, end;
+        word frequency;
+        byte mode;
+    };
+    struct Case {
+        const char* what;
+        byte active;
+        int rate;
+        std::vector<Voice> voices;
+        std::vector<int> chunks;
+    };
     const std::vector<Case> cases = {
         {"loop and one-shot", 0xCD, 44100, {{100, 150, 200, 1024, 8}, {100, 150, 200, 700, 0}}, {1, 37, 100, 4096}},
         {"many wraps a frame", 0xDF, 48000, {{0, 10, 13, 65535, 8}, {0, 0, 1, 40000, 8}}, {3, 999, 7}},
         {"standing still", 0xCD, 48000, {{500, 0, 900, 0, 8}, {899, 0, 900, 0, 0}}, {100, 100}},
         {"loop start after end", 0xCD, 22050, {{10, 300, 200, 1024, 8}}, {50, 500}},
-        {"stopped and stopping", 0xCF, 44100, {{0, 0, 999, 1024, 3}, {0, 0, 999, 1024, 2}, {0, 0, 5, 333, 0}}, {10, 10}},
+        {"stopped and stopping",
+         0xCF,
+         44100,
+         {{0, 0, 999, 1024, 3}, {0, 0, 999, 1024, 2}, {0, 0, 5, 333, 0}},
+         {10, 10}},
         {"end at zero", 0xCD, 48000, {{0, 0, 0, 1024, 8}, {0, 0, 0, 1024, 0}}, {5}},
         {"top of memory", 0xCD, 44100, {{0xFFF00, 0xFFF00, 0xFFFFF, 2000, 8}}, {1000, 3000}},
     };

@@ -47,7 +47,10 @@ std::uint64_t frame_of(std::uint64_t clocks, std::uint64_t rate) { return (clock
 // moment, whatever part of the old period had passed; a count written by the
 // handler itself counts from its tick, with no drift.
 TEST(Pit, NewCountStartsAFullPeriod) {
-    struct Case { std::uint64_t frames_before; std::uint32_t divisor, in_handler; };
+    struct Case {
+        std::uint64_t frames_before;
+        std::uint32_t divisor, in_handler;
+    };
     const Case cases[] = {{0, 23863, 0}, {700, 23863, 0}, {1234, 11697, 0}, {3000, 23863, 46608}, {0, 65535, 0}};
     const std::uint64_t rate = static_cast<std::uint64_t>(sound_output_rate());
     for (const Case& c : cases) {

@@ -12,7 +12,9 @@
 
 namespace {
 
-bool have(const char* tool) { return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0; }
+bool have(const char* tool) {
+    return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
+}
 
 TEST(TextColours, MatchAnsilove) {
     if (!have("ansilove") || !have("convert")) GTEST_SKIP() << "ansilove or ImageMagick missing";
@@ -29,8 +31,9 @@ TEST(TextColours, MatchAnsilove) {
         std::fwrite(cells.data(), 1, cells.size(), f);
         std::fclose(f);
     }
-    const std::string cmd = "ansilove -q -t bin -c 80 -o '" + dir + "cells.png' '" + dir + "cells.bin' >/dev/null 2>&1 && convert '" +
-                            dir + "cells.png' -depth 8 rgb:'" + dir + "cells.rgb'";
+    const std::string cmd = "ansilove -q -t bin -c 80 -o '" + dir + "cells.png' '" + dir +
+                            "cells.bin' >/dev/null 2>&1 && convert '" + dir + "cells.png' -depth 8 rgb:'" + dir +
+                            "cells.rgb'";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     std::vector<unsigned char> peer(640 * 64 * 3);
     FILE* f = std::fopen((dir + "cells.rgb").c_str(), "rb");

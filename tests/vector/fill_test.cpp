@@ -17,7 +17,7 @@ void coordinate_map() {
 }  // namespace
 
 class Fill : public VectorTest {
-protected:
+  protected:
     void SetUp() override {
         VectorTest::SetUp();
         coordinate_map();
@@ -82,10 +82,10 @@ TEST_F(Fill, ClipsRowsAndColumnsAtTheFrameEdges) {
 
 TEST_F(Fill, TriangleWhollyOutsideIsSkipped) {
     const int corners[][6] = {
-        {-30, 10, -1, 50, -20, 90},    // left of column 0
-        {10, -30, 50, -1, 90, -20},    // above row 0
-        {320, 10, 400, 50, 330, 90},   // right of column 319
-        {10, 100, 50, 140, 90, 120},   // below row 99
+        {-30, 10, -1, 50, -20, 90},   // left of column 0
+        {10, -30, 50, -1, 90, -20},   // above row 0
+        {320, 10, 400, 50, 330, 90},  // right of column 319
+        {10, 100, 50, 140, 90, 120},  // below row 99
     };
     for (const auto& c : corners) {
         put_vertex(0, c[0], c[1]);
@@ -158,7 +158,7 @@ TEST_F(Fill, ExtrapolatedCoordinatesStayInsideTheMap) {
 }
 
 class Glow : public VectorTest {
-protected:
+  protected:
     void SetUp() override {
         VectorTest::SetUp();
         std::memset(phongmaps, 100, MAPSIZE);

@@ -43,11 +43,8 @@ TEST_F(Normals, EnvironmentCoordinatesFollowTheNormal) {
     struct Case {
         sdword nx, ny, u, v;
     } cases[] = {
-        {0, 0, 192 * U, 192 * U},
-        {128 * U, 0, 128 * U, 192 * U},
-        {-128 * U, 0, 256 * U, 192 * U},
-        {0, 128 * U, 192 * U, 128 * U},
-        {0, -128 * U, 192 * U, 256 * U},
+        {0, 0, 192 * U, 192 * U},       {128 * U, 0, 128 * U, 192 * U},  {-128 * U, 0, 256 * U, 192 * U},
+        {0, 128 * U, 192 * U, 128 * U}, {0, -128 * U, 192 * U, 256 * U},
     };
     lastvertice = 5;
     for (dword i = 0; i < 5; ++i) normal_v[i] = {cases[i].nx, cases[i].ny, 0, 0, 0, 0, 0, 0};

@@ -25,11 +25,10 @@ TEST_F(ProjectSort, KeepsCounterClockwiseFacesAndEveryLightFace) {
         sword phong;
         bool kept;
     } cases[] = {
-        {0, 0, 10, 0, 0, 10, -1, false},  // clockwise on the screen
-        {10, 0, 0, 0, 0, 10, -1, true},   // counter-clockwise
-        {10, 0, 0, 0, 0, 10, 0, true},
-        {5, 5, 5, 5, 5, 5, -1, false},    // no area
-        {5, 5, 5, 5, 5, 5, -2, true},     // a light face is always kept
+        {0, 0, 10, 0, 0, 10, -1, false},                                 // clockwise on the screen
+        {10, 0, 0, 0, 0, 10, -1, true},                                  // counter-clockwise
+        {10, 0, 0, 0, 0, 10, 0, true},   {5, 5, 5, 5, 5, 5, -1, false},  // no area
+        {5, 5, 5, 5, 5, 5, -2, true},                                    // a light face is always kept
         {0, 0, 10, 0, 0, 10, -2, true},
     };
     for (const Case& c : cases) {
@@ -48,12 +47,8 @@ TEST_F(ProjectSort, EqualKeysEndInTheSortsOwnOrder) {
         std::vector<sdword> keys;
         std::vector<dword> order;  // faces (by their a field) from first to last
     } cases[] = {
-        {{1, 2, 2}, {1, 2, 0}},
-        {{2, 2}, {1, 0}},
-        {{2, 2, 2}, {1, 0, 2}},
-        {{5, 9, 1, 7}, {1, 3, 0, 2}},
-        {{3}, {0}},
-        {{}, {}},
+        {{1, 2, 2}, {1, 2, 0}},       {{2, 2}, {1, 0}}, {{2, 2, 2}, {1, 0, 2}},
+        {{5, 9, 1, 7}, {1, 3, 0, 2}}, {{3}, {0}},       {{}, {}},
     };
     for (const Case& c : cases) {
         lastvisf = static_cast<dword>(c.keys.size());

@@ -22,7 +22,7 @@ TEST_F(TablesTransform, SineTableExtremesAndZeros) {
 }
 
 class OneNodeWorld : public VectorTest {
-protected:
+  protected:
     void SetUp() override {
         VectorTest::SetUp();
         bodies[0] = {1, 0, 0, 0};

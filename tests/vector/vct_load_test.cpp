@@ -107,11 +107,15 @@ TEST_F(VctLoad, DeclaredMapsTheFileDoesNotCarryAreZeros) {
 
 TEST_F(VctLoad, RefusesBadFilesWithoutTouchingTheStores) {
     struct Case {
-        const char* what;         // expected in the message
+        const char* what;  // expected in the message
         std::function<void(VctObject&)> change;
         std::function<void(Bytes&)> patch;
     } cases[] = {
-        {"bodies, more than", [](VctObject& o) { o.bodies.resize(6, {0, 0, 0, 0}); }, nullptr},
+        {"bodies, more than",
+         [](VctObject& o) {
+             o.bodies.resize(6, {0, 0, 0, 0});
+         },
+         nullptr},
         {"nodes, more than", [](VctObject& o) { o.nodes.resize(16); }, nullptr},
         {"root nodes", [](VctObject& o) { o.roots = 3; }, nullptr},
         {"texture maps, more than", [](VctObject& o) { o.textures.push_back(Bytes(VCT_MAP_BYTES)); }, nullptr},
@@ -120,7 +124,8 @@ TEST_F(VctLoad, RefusesBadFilesWithoutTouchingTheStores) {
         {"vertices, more than", nullptr, [](Bytes& b) { put32(b, 48, 3701); }},
         {"shorter than", nullptr, [](Bytes& b) { b.resize(99); }},
         {"sections need", nullptr, [](Bytes& b) { b.resize(100 + 16 + 128 + 12 + 35); }},
-        {"sections need", nullptr, [](Bytes& b) {
+        {"sections need", nullptr,
+         [](Bytes& b) {
              b[22] = 1;  // a palette section that the short file cannot hold
              b.resize(100 + 16 + 128 + 12 + 36 + 767);
          }},
@@ -178,15 +183,18 @@ TEST_F(VctLoad, AcceptsWhatTheEngineCanRunSafely) {
         std::function<void(VctObject&)> change;
     } cases[] = {
         {"linkst -1 whatever link_num says", [](VctObject& o) { o.nodes[1].link_num = 99; }},
-        {"no children counted below zero", [](VctObject& o) {
+        {"no children counted below zero",
+         [](VctObject& o) {
              o.nodes[1].linkst = 7;
              o.nodes[1].link_num = -2;
          }},
-        {"a node reached twice", [](VctObject& o) {
+        {"a node reached twice",
+         [](VctObject& o) {
              o.roots = 2;
              o.nodes[0].linkst = 1;
          }},
-        {"a cycle no root reaches", [](VctObject& o) {
+        {"a cycle no root reaches",
+         [](VctObject& o) {
              VctNode loop;
              loop.linkst = 2;
              loop.link_num = 1;

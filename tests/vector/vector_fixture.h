@@ -8,7 +8,7 @@
 #include "vector/vect_sys.h"
 
 class VectorTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         init_sinvalues();
         init_variables();

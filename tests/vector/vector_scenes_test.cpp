@@ -29,7 +29,7 @@ struct Shown {
 // Moves the song to an order at given retraces and notes node 0 as each
 // frame is presented (after the fill, before update_objects).
 class ScriptedSong : public Host {
-public:
+  public:
     std::vector<std::pair<std::uint64_t, byte>> orders;
     std::vector<Shown> frames;
 
@@ -45,7 +45,7 @@ public:
 };
 
 class VectorScenes : public ::testing::Test {
-protected:
+  protected:
     ScriptedSong song;
     void SetUp() override {
         machine_reset();
@@ -76,9 +76,12 @@ TEST_F(VectorScenes, FirstSceneDescendsHoldsAndLeavesInFixedFrameCounts) {
 
     int descent = 0, hold = 0, exit = 0;
     for (const Shown& f : song.frames) {
-        if (f.veloy == 0) ++hold;
-        else if (hold == 0) ++descent;
-        else ++exit;
+        if (f.veloy == 0)
+            ++hold;
+        else if (hold == 0)
+            ++descent;
+        else
+            ++exit;
         EXPECT_EQ(f.blur, 2);
     }
     EXPECT_EQ(descent, 100);
@@ -86,7 +89,7 @@ TEST_F(VectorScenes, FirstSceneDescendsHoldsAndLeavesInFixedFrameCounts) {
     EXPECT_GT(hold, 90);
     EXPECT_LT(hold, 110);
     EXPECT_EQ(song.frames.front().posy, -300 * U);
-    EXPECT_EQ(song.frames[100].posy, 0);    // first frame of the hold
+    EXPECT_EQ(song.frames[100].posy, 0);         // first frame of the hold
     EXPECT_EQ(song.frames[100 + hold].posy, 0);  // first frame of the exit
     EXPECT_EQ(prelinks[0].posy, 300 * U);
     EXPECT_EQ(bodynumber, 2u);

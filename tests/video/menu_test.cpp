@@ -32,7 +32,10 @@ sdword choose(const std::vector<word>& keys) {
 
 TEST(Menu, KeysMoveTheBarWithinItsSevenLines) {
     const word esc = KEY_ESC, a = 0x1E61;
-    struct Case { std::vector<word> keys; sdword chosen; } cases[] = {
+    struct Case {
+        std::vector<word> keys;
+        sdword chosen;
+    } cases[] = {
         {{KEY_ENTER}, 0},
         {{KEY_UP, KEY_ENTER}, 0},
         {{KEY_DOWN, KEY_DOWN, KEY_ENTER}, 2},

@@ -67,7 +67,11 @@ TEST_F(Present, EighteenBitLayoutPlainAndBlended) {
     EXPECT_EQ(fakebuffer[1], 0) << "line 0 of odd columns is never written";
 
     // Blends of a constant white screen from black converge below full.
-    struct Case { byte blur; int settle; int low, high; } cases[] = {{1, 200, 48, 63}, {2, 60, 60, 63}};
+    struct Case {
+        byte blur;
+        int settle;
+        int low, high;
+    } cases[] = {{1, 200, 48, 63}, {2, 60, 60, 63}};
     for (const auto& c : cases) {
         std::memset(fakebuffer, 0, sizeof fakebuffer);
         std::vector<byte> white(96000, 255);
@@ -184,13 +188,15 @@ TEST_F(Present, ModeXFlipsPages) {
 TEST_F(Present, IndexedFrames) {
     std::vector<byte> idx(32000, 9);
     std::vector<byte> pal(768, 0);
-    pal[27] = 10; pal[28] = 63; pal[29] = 20;
+    pal[27] = 10;
+    pal[28] = 63;
+    pal[29] = 20;
     setvmode(4);
     // b = (b >> 2) x 3 + p settles at 4p from above, but from black it stops
     // where the truncation holds it: 243 for 63, 31 for 10, 71 for 20.
     for (int i = 0; i < 40; ++i) display256(4, idx.data(), pal.data());
-    EXPECT_EQ(fakebuffer[0], 243);   // byte 0 takes the second component
-    EXPECT_EQ(fakebuffer[1], 31);    // byte 1 the first
+    EXPECT_EQ(fakebuffer[0], 243);  // byte 0 takes the second component
+    EXPECT_EQ(fakebuffer[1], 31);   // byte 1 the first
     EXPECT_EQ(fakebuffer[2], 71);
     std::memset(fakebuffer, 255, sizeof fakebuffer);
     for (int i = 0; i < 40; ++i) display256(4, idx.data(), pal.data());
@@ -210,7 +216,11 @@ TEST_F(Present, Mode7CopiesIndicesAndUsesTheDac) {
     std::vector<byte> pic(64000);
     for (int i = 0; i < 64000; ++i) pic[i] = static_cast<byte>(i / 320);
     std::vector<byte> pal(768);
-    for (int i = 0; i < 256; ++i) { pal[3 * i] = static_cast<byte>(i / 4); pal[3 * i + 1] = 0; pal[3 * i + 2] = 63; }
+    for (int i = 0; i < 256; ++i) {
+        pal[3 * i] = static_cast<byte>(i / 4);
+        pal[3 * i + 1] = 0;
+        pal[3 * i + 2] = 63;
+    }
     setpal8(pal.data());
     display(7, pic.data());
     const std::uint8_t* got = shown(5, 2 * 120 + 1);  // row 120, shown twice
@@ -230,16 +240,21 @@ TEST_F(Present, EveryModeEveryBlurBothFrameKinds) {
     for (sdword mode = 0; mode <= 6; ++mode)
         for (int blur = 0; blur <= 2; ++blur)
             for (bool indexed_frame : {false, true}) {
-                SCOPED_TRACE(::testing::Message() << "mode " << mode << " blur " << blur << " indexed " << indexed_frame);
+                SCOPED_TRACE(::testing::Message()
+                             << "mode " << mode << " blur " << blur << " indexed " << indexed_frame);
                 SetUp();
                 setvmode(mode);
                 motionblur = static_cast<byte>(blur);
                 const byte* p = indexed_frame ? &palette[3 * indexed[320 * y + x]] : &frame[960 * y + 3 * x];
-                if (indexed_frame) display256(mode, indexed.data(), palette.data());
-                else display(mode, frame.data());
+                if (indexed_frame)
+                    display256(mode, indexed.data(), palette.data());
+                else
+                    display(mode, frame.data());
                 if (mode == 0) {  // show the page just drawn
-                    if (indexed_frame) display256(mode, indexed.data(), palette.data());
-                    else display(mode, frame.data());
+                    if (indexed_frame)
+                        display256(mode, indexed.data(), palette.data());
+                    else
+                        display(mode, frame.data());
                 }
                 const int presentations = mode == 0 ? 2 : 1;
                 for (int c = 0; c < 3; ++c) {
@@ -262,7 +277,10 @@ TEST_F(Present, EveryModeEveryBlurBothFrameKinds) {
                         const int src = indexed_frame ? p[c == 0 ? 1 : c == 1 ? 0 : 2] : p[c];
                         int v = 0;
                         for (int n = 0; n < presentations; ++n)
-                            v = indexed_frame ? ((v >> 2) * 3 + src) & 255 : blur == 0 ? src : blur == 1 ? (15 * v + src) >> 4 : (3 * v + src) >> 2;
+                            v = indexed_frame ? ((v >> 2) * 3 + src) & 255
+                                : blur == 0   ? src
+                                : blur == 1   ? (15 * v + src) >> 4
+                                              : (3 * v + src) >> 2;
                         EXPECT_EQ(fakebuffer[960 * y + 3 * x + c], v) << "channel " << c;
                         const int line = mode <= 4 ? 4 * y : 48 + 3 * y;
                         EXPECT_EQ(shown(x, line)[c], v) << "channel " << c;

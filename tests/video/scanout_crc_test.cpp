@@ -66,7 +66,8 @@ TEST(ScanoutCrcs, EveryModeScansOutThePicturesItDidBefore) {
         o << "# mode retrace crc32 of the 640 x 400 RGB picture\n";
         char line[64];
         for (const auto& [key, crc] : got) {
-            std::snprintf(line, sizeof line, "%d %llu %08x\n", key.first, static_cast<unsigned long long>(key.second), crc);
+            std::snprintf(line, sizeof line, "%d %llu %08x\n", key.first, static_cast<unsigned long long>(key.second),
+                          crc);
             o << line;
         }
         GTEST_SKIP() << "table written to " << out;
