@@ -25,15 +25,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     // The player starts from the state a fresh program has.
+    sp32_power_on();
     SP_GUSBASE = 0x220;
     SP_QUIET = 1;
-    std::memset(SP_LASTNOTE, 0, sizeof SP_LASTNOTE);
-    std::memset(SP_SAMPLEOFFSET, 0, sizeof SP_SAMPLEOFFSET);
-    std::memset(SP_TONESPEED, 0, sizeof SP_TONESPEED);
-    std::memset(SP_TONETARGET, 0, sizeof SP_TONETARGET);
-    std::memset(SP_SLIDEMEMORY, 0, sizeof SP_SLIDEMEMORY);
-    std::memset(SP_PORTAMEMORY, 0, sizeof SP_PORTAMEMORY);
-    std::memset(SP_ARPEGGIOMEMORY, 0, sizeof SP_ARPEGGIOMEMORY);
     // A copy of exactly `size` bytes, so that a read past the image is caught.
     std::vector<byte> image(data, data + size);
     try {

@@ -14,20 +14,25 @@ namespace {
 constexpr int LINE = 320;
 constexpr int ROWS = 100;
 
+// The motion blur of an intensity `i` over the `old` one: none (0), 15/16 of
+// the old (1) or 3/4 of it (2).
+template <int BLUR, typename T>
+inline T blur_mix(T old, T i) {
+    if constexpr (BLUR == 0)
+        return i;
+    else if constexpr (BLUR == 1)
+        return (15 * old + i) >> 4;
+    else
+        return (3 * old + i) >> 2;
+}
+
 // Intensity `i` of channel C over the byte `old` that held it, blended by
 // BLUR (0, 1 or 2). Red keeps the whole old byte, green and blue its
 // intensity.
 template <int C, int BLUR>
 inline byte blend18(byte old_byte, int i) {
     const int old = C == 0 ? old_byte : (old_byte & 63);
-    int v;
-    if constexpr (BLUR == 0)
-        v = i;
-    else if constexpr (BLUR == 1)
-        v = (15 * old + i) >> 4;
-    else
-        v = (3 * old + i) >> 2;
-    return static_cast<byte>(64 * C + v);
+    return static_cast<byte>(64 * C + blur_mix<BLUR>(old, i));
 }
 
 // What blend18 does with a line's column x: the old byte's mask and 64 x c.
@@ -57,14 +62,7 @@ void blend_line(byte* __restrict to, const byte* __restrict in, const LineKind& 
     for (int x = 0; x < LINE; ++x) {
         const unsigned old = to[x] & mask[x];
         const unsigned i = in[x] >> SHIFT;
-        unsigned v;
-        if constexpr (BLUR == 0)
-            v = i;
-        else if constexpr (BLUR == 1)
-            v = (15 * old + i) >> 4;
-        else
-            v = (3 * old + i) >> 2;
-        to[x] = static_cast<byte>(add[x] + v);
+        to[x] = static_cast<byte>(add[x] + blur_mix<BLUR>(old, i));
     }
 }
 

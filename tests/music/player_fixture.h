@@ -16,16 +16,10 @@ class PlayerTest : public ::testing::Test {
     void SetUp() override {
         machine_reset();
         gf1_install(0x220);
+        // The player as the program starts, then on the card at 0x220.
+        sp32_power_on();
         SP_GUSBASE = 0x220;
         SP_QUIET = 1;
-        // The memories the start keeps are zero when the program starts.
-        std::memset(SP_LASTNOTE, 0, sizeof SP_LASTNOTE);
-        std::memset(SP_SAMPLEOFFSET, 0, sizeof SP_SAMPLEOFFSET);
-        std::memset(SP_TONESPEED, 0, sizeof SP_TONESPEED);
-        std::memset(SP_TONETARGET, 0, sizeof SP_TONETARGET);
-        std::memset(SP_SLIDEMEMORY, 0, sizeof SP_SLIDEMEMORY);
-        std::memset(SP_PORTAMEMORY, 0, sizeof SP_PORTAMEMORY);
-        std::memset(SP_ARPEGGIOMEMORY, 0, sizeof SP_ARPEGGIOMEMORY);
     }
 
     void TearDown() override {
