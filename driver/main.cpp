@@ -33,19 +33,11 @@ int main(int argc, char** argv) {
     }
     std::string data = options.data_file;
     if (data.empty()) data = find_program_file("vorn.exe");
-    if (data.empty()) {
-        data = "VORN.EXE";  // not there: the first load says so, as the show does
-        std::string places;
-        for (const std::string& place : program_file_places()) places += (places.empty() ? "" : ", ") + place;
-        std::fprintf(stderr,
-                     "vorn: no data file: looked for VORN.EXE (any case) in %s; make it with "
-                     "'cmake --build build --target data' (scripts/play.sh does) or name one with --data FILE\n",
-                     places.c_str());
-    } else if (!program_file_readable(data)) {
-        std::fprintf(stderr,
-                     "vorn: no data file: cannot read %s (from --data); make one with "
-                     "'cmake --build build --target data' (scripts/play.sh does) or name another with --data FILE\n",
-                     data.c_str());
+    if (data.empty() || !program_file_readable(data)) {
+        // The first load says so on the screen, as the show does; the user
+        // also hears where we looked and how to make the file.
+        say_data_file_missing(data);
+        if (data.empty()) data = "VORN.EXE";
     }
     set_data_file_path(data.c_str());
     // The virtual PC is set up like a machine with the card installed: its

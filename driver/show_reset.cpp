@@ -1,6 +1,7 @@
 #include "driver/show_reset.h"
 
 #include <cstring>
+#include <initializer_list>
 
 #include "driver/buffers.h"
 #include "driver/demo.h"

@@ -14,3 +14,9 @@ std::vector<std::string> program_file_places();
 
 // Whether `path` names something this process may read.
 bool program_file_readable(const std::string& path);
+
+// One line on standard error for a user whose data file is missing: `named`
+// is the file given with --data ("" when none was found in the places above),
+// with how to make one. The web page, which fetches the file itself, says
+// nothing here.
+void say_data_file_missing(const std::string& named);
