@@ -291,19 +291,46 @@ void put_light(dword f) {
     dword rowtexel = (su + 256 * sv) & 0xFFFF;
     dword accv = 0;
     // A row at a time: the glow's texels gathered, then added in one pass.
-    byte glow[3 * 2048];
+    // Along a part of a row, texel xx is texel + xx whole + the carries of
+    // accu + xx frac (as in the spans). Texels are copied four bytes at a
+    // time, the fourth written over by the next (the buffer has room for the
+    // last one's), except the map's last texel.
+    byte glow[3 * 2048 + 1];
+    auto gather = [&](int xx, dword t) {
+        if (t != 0xFFFF) {
+            std::memcpy(glow + 3 * xx, phongmaps + t * 3, 4);
+        } else {
+            std::memcpy(glow + 3 * xx, phongmaps + t * 3, 3);
+        }
+    };
     for (std::int64_t yy = 0; yy < rows; ++yy) {
         byte* dst = picbuff + static_cast<dword>(Y0 + yy) * rowstride + static_cast<dword>(X0) * 3;
         dword texel = rowtexel;
         dword accu = 0;
         for (std::int64_t done = 0; done < cols;) {  // rows wider than the buffer go in parts
             const int part = static_cast<int>(std::min<std::int64_t>(cols - done, 2048));
-            for (int xx = 0; xx < part; ++xx) {
-                std::memcpy(glow + 3 * xx, phongmaps + texel * 3, 3);
-                accu += frac;
-                texel = (texel + whole + (accu >> 16)) & 0xFFFF;
-                accu &= 0xFFFF;
+            int xx = 0;
+#ifdef __SSE2__
+            __m128i vtexel = lanes(texel, whole), vaccu = lanes(accu, frac);
+            const __m128i whole4 = _mm_set1_epi32(static_cast<int>(4 * whole));
+            const __m128i frac4 = _mm_set1_epi32(static_cast<int>(4 * frac));
+            const __m128i low16 = _mm_set1_epi32(0xFFFF);
+            for (; xx + 4 <= part; xx += 4) {
+                alignas(16) dword texels[4];
+                _mm_store_si128(reinterpret_cast<__m128i*>(texels),
+                                _mm_and_si128(_mm_add_epi32(vtexel, _mm_srli_epi32(vaccu, 16)), low16));
+                for (int i = 0; i < 4; ++i) gather(xx + i, texels[i]);
+                vtexel = _mm_add_epi32(vtexel, whole4);
+                vaccu = _mm_add_epi32(vaccu, frac4);
             }
+#endif
+            for (; xx < part; ++xx) {
+                const dword k = static_cast<dword>(xx);
+                gather(xx, (texel + k * whole + ((accu + k * frac) >> 16)) & 0xFFFF);
+            }
+            const dword reach = accu + static_cast<dword>(part) * frac;
+            texel = (texel + static_cast<dword>(part) * whole + (reach >> 16)) & 0xFFFF;
+            accu = reach & 0xFFFF;
             add_saturating(dst + 3 * done, glow, 3 * part);
             done += part;
         }

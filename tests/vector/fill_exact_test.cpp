@@ -1,8 +1,10 @@
-// The triangle fill against the step-by-step routine it was first written
-// as: random triangles, on and off the frame, of every shape, must leave the
+// The triangle fill and the glow against the step-by-step routines they
+// were first written as. Random triangles, on and off the frame, of every shape, must leave the
 // same picture and the same edge tables (rows an edge leaves out keep what
 // earlier faces put there, and the spans read them).
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <random>
 #include <utility>
 #include <vector>
@@ -157,7 +159,98 @@ struct State {
     }
 };
 
+void reference_put_light(dword f) {
+    const dword a = disabled_f[f].a;
+    const std::int64_t x1 = persp_v[a].x >> 16;
+    const std::int64_t y1 = persp_v[a].y >> 16;
+    const sdword s = perspective_scale(creat_v[a].z);
+    const sdword r = static_cast<sdword>(static_cast<dword>(
+                         static_cast<std::uint64_t>((static_cast<std::int64_t>(s) * 8388608) >> 16))) >>
+                     (lightsize & 31);
+    if (r <= 0) return;
+    const dword step = 8388608u / static_cast<dword>(r);
+
+    if (x1 + r < 0 || y1 + r < 0 || x1 - r >= boundx || y1 - r >= boundy) return;
+
+    auto first_source = [&](std::int64_t c) {
+        return static_cast<dword>((static_cast<std::uint64_t>(static_cast<dword>(r - c)) * step) >> 16);
+    };
+    std::int64_t X0, Y0;
+    dword su, sv;
+    if (x1 <= r) {
+        X0 = 0;
+        su = first_source(x1);
+    } else {
+        X0 = x1 - r;
+        su = 0;
+    }
+    if (y1 <= r) {
+        Y0 = 0;
+        sv = first_source(y1);
+    } else {
+        Y0 = y1 - r;
+        sv = 0;
+    }
+    const std::int64_t X1 = x1 + r < boundx ? x1 + r : lastcol;
+    const std::int64_t Y1 = y1 + r < boundy ? y1 + r : lastrow;
+    const std::int64_t cols = std::max<std::int64_t>(1, X1 - X0);
+    const std::int64_t rows = std::max<std::int64_t>(1, Y1 - Y0);
+
+    const dword whole = step >> 16;
+    const dword frac = step & 0xFFFF;
+    dword rowtexel = (su + 256 * sv) & 0xFFFF;
+    dword accv = 0;
+    // A row at a time: the glow's texels gathered, then added in one pass.
+    byte glow[3 * 2048];
+    for (std::int64_t yy = 0; yy < rows; ++yy) {
+        byte* dst = picbuff + static_cast<dword>(Y0 + yy) * rowstride + static_cast<dword>(X0) * 3;
+        dword texel = rowtexel;
+        dword accu = 0;
+        for (std::int64_t done = 0; done < cols;) {  // rows wider than the buffer go in parts
+            const int part = static_cast<int>(std::min<std::int64_t>(cols - done, 2048));
+            for (int xx = 0; xx < part; ++xx) {
+                std::memcpy(glow + 3 * xx, phongmaps + texel * 3, 3);
+                accu += frac;
+                texel = (texel + whole + (accu >> 16)) & 0xFFFF;
+                accu &= 0xFFFF;
+            }
+            for (int i = 0; i < 3 * part; ++i)
+                dst[3 * done + i] = static_cast<byte>(std::min(255, dst[3 * done + i] + glow[i]));
+            done += part;
+        }
+        rowtexel += whole * 256;
+        accv += frac;
+        if (accv > 0xFFFF) {
+            accv &= 0xFFFF;
+            rowtexel += 256;
+        }
+        rowtexel &= 0xFFFF;
+    }
+}
+
 }  // namespace
+
+TEST_F(VectorTest, GlowMatchesTheStepByStepRoutine) {
+    // Glows of every size from a pixel to far beyond the frame, centred on
+    // and off it, over a noisy map and picture (so the adds saturate).
+    std::mt19937 random(99);
+    for (dword i = 0; i < MAPSIZE; ++i) phongmaps[i] = static_cast<byte>(random());
+    for (int round = 0; round < 600; ++round) {
+        const sdword px = static_cast<sdword>(random() % 800) - 240, py = static_cast<sdword>(random() % 400) - 150;
+        const sdword depth = static_cast<sdword>(random() % 1700) - 900;
+        lightsize = 14 + random() % 6;
+        for (dword i = 0; i < 3; ++i) put_vertex(i, px, py, depth * U);
+        one_face(-1, -2);
+        for (dword i = 0; i < PICBUFF_SIZE; ++i) picbuff[i] = static_cast<byte>(random() & 0x7F);
+        const std::vector<byte> before(picbuff, picbuff + PICBUFF_SIZE);
+        reference_put_light(0);
+        const std::vector<byte> expected(picbuff, picbuff + PICBUFF_SIZE);
+        std::copy(before.begin(), before.end(), picbuff);
+        fillthem();
+        ASSERT_EQ(std::vector<byte>(picbuff, picbuff + PICBUFF_SIZE), expected)
+            << "round " << round << " at " << px << "," << py << " depth " << depth << " size " << lightsize;
+    }
+}
 
 TEST_F(VectorTest, TriangleFillMatchesTheStepByStepRoutine) {
     std::mt19937 random(2026);
