@@ -7,7 +7,9 @@
 // The files carry no pixel-aspect chunk: players and viewers then take the
 // pixels as square, and a video made from them is scaled to 4:3 explicitly.
 struct PngOptions {
-    int level = 1;     // deflate level: 1 fastest (a recording writes 70 a second) .. 9 smallest
+    // 0: the quick encoder of png_deflate.h, for the frames of a recording (70
+    // a second); 1 .. 9: zlib at that level, 9 smallest.
+    int level = 0;
     int channels = 3;  // 3: red, green, blue; 4: and alpha
 };
 
