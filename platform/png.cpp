@@ -3,7 +3,6 @@
 #include <zlib.h>
 
 #include <cstdio>
-#include <cstring>
 
 #include "platform/png_deflate.h"
 
@@ -34,34 +33,24 @@ void end_chunk(Bytes& out, std::size_t start) {
     put32(out, static_cast<std::uint32_t>(crc));
 }
 
-// Appends the zlib stream of `raw` at `level` (1..9); false when zlib fails.
-bool zlib_compress(const Bytes& raw, int level, Bytes& out) {
+// Appends the zlib stream of `size` bytes at `level` (1..9); false when zlib fails.
+bool zlib_compress(const std::uint8_t* raw, std::size_t size, int level, Bytes& out) {
     const std::size_t at = out.size();
-    uLongf packed_size = compressBound(static_cast<uLong>(raw.size()));
+    uLongf packed_size = compressBound(static_cast<uLong>(size));
     out.resize(at + packed_size);
-    if (compress2(out.data() + at, &packed_size, raw.data(), static_cast<uLong>(raw.size()), level) != Z_OK)
-        return false;
+    if (compress2(out.data() + at, &packed_size, raw, static_cast<uLong>(size), level) != Z_OK) return false;
     out.resize(at + packed_size);
     return true;
 }
 
 }  // namespace
 
-Bytes encode_png(const std::uint8_t* rgb, int width, int height, const PngOptions& options) {
+Bytes encode_png_rows(const std::uint8_t* rows, int width, int height, const PngOptions& options) {
     const std::size_t pixel = options.channels == 4 ? 4 : 3;
-    const std::size_t row = static_cast<std::size_t>(width) * pixel;
-    // The rows, each after its filter byte (none). A frame writer's thread
-    // encodes many pictures of one size: its buffer is kept for the next.
-    thread_local Bytes raw;
-    raw.resize(static_cast<std::size_t>(height) * (row + 1));
-    for (int y = 0; y < height; ++y) {
-        std::uint8_t* line = raw.data() + static_cast<std::size_t>(y) * (row + 1);
-        line[0] = 0;
-        std::memcpy(line + 1, rgb + static_cast<std::size_t>(y) * row, row);
-    }
-
+    const std::size_t line = static_cast<std::size_t>(width) * pixel + 1;
+    const std::size_t size = static_cast<std::size_t>(height) * line;
     Bytes out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    out.reserve(raw.size() / 4);
+    out.reserve(size / 4);
     const std::size_t ihdr = begin_chunk(out, "IHDR");
     put32(out, static_cast<std::uint32_t>(width));
     put32(out, static_cast<std::uint32_t>(height));
@@ -70,21 +59,40 @@ Bytes encode_png(const std::uint8_t* rgb, int width, int height, const PngOption
     end_chunk(out, ihdr);
     const std::size_t idat = begin_chunk(out, "IDAT");
     if (options.level == 0)
-        deflate_rows(raw.data(), raw.size(), row + 1, pixel, out);
-    else if (!zlib_compress(raw, options.level, out))
+        deflate_rows(rows, size, line, pixel, out);
+    else if (!zlib_compress(rows, size, options.level, out))
         return {};
     end_chunk(out, idat);
     end_chunk(out, begin_chunk(out, "IEND"));
     return out;
 }
 
-bool write_png(const std::string& path, const std::uint8_t* rgb, int width, int height, const PngOptions& options) {
-    const Bytes png = encode_png(rgb, width, height, options);
+Bytes encode_png(const std::uint8_t* rgb, int width, int height, const PngOptions& options) {
+    const std::size_t row = static_cast<std::size_t>(width) * (options.channels == 4 ? 4 : 3);
+    Bytes rows(static_cast<std::size_t>(height) * (row + 1));
+    for (int y = 0; y < height; ++y) png_row(rows.data(), rgb, row, y);
+    return encode_png_rows(rows.data(), width, height, options);
+}
+
+namespace {
+
+bool write_file(const std::string& path, const Bytes& png) {
     if (png.empty()) return false;
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return false;
     const bool written = std::fwrite(png.data(), 1, png.size(), f) == png.size();
     return std::fclose(f) == 0 && written;
+}
+
+}  // namespace
+
+bool write_png_rows(const std::string& path, const std::uint8_t* rows, int width, int height,
+                    const PngOptions& options) {
+    return write_file(path, encode_png_rows(rows, width, height, options));
+}
+
+bool write_png(const std::string& path, const std::uint8_t* rgb, int width, int height, const PngOptions& options) {
+    return write_file(path, encode_png(rgb, width, height, options));
 }
 
 bool write_png(const std::string& path, const std::uint8_t* rgb, int width, int height) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -22,6 +23,9 @@ constexpr std::size_t MAX_MATCH = 258;
 constexpr std::size_t MAX_STORED = 65535;
 constexpr int HASH_BITS = 15;
 constexpr std::size_t BLOCK_TOKENS = std::size_t{1} << 16;
+// How far past BLOCK_TOKENS a block may go before it is checked: the matches
+// of a repeated row (at most WINDOW long), or the last bytes of a row.
+constexpr std::size_t TOKENS_OVER = WINDOW / MAX_MATCH + 2;
 
 constexpr std::array<std::uint16_t, 29> LENGTH_BASE = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
                                                        31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
@@ -63,7 +67,7 @@ std::uint64_t load64(const std::uint8_t* p) {
 }
 
 // How far a[] and b[] agree, knowing the first `have` bytes do, up to `limit`.
-std::size_t extend(const std::uint8_t* a, const std::uint8_t* b, std::size_t have, std::size_t limit) {
+inline __attribute__((always_inline)) std::size_t extend(const std::uint8_t* a, const std::uint8_t* b, std::size_t have, std::size_t limit) {
     std::size_t n = have;
     while (n + 8 <= limit) {
         const std::uint64_t x = load64(a + n) ^ load64(b + n);
@@ -154,41 +158,51 @@ void huffman_codes(const std::uint8_t* lengths, int n, std::uint16_t* codes) {
     }
 }
 
+// Writes bits, first bit lowest, into a byte vector. It is a small value:
+// the hot loops work on a copy in registers and hand it back.
 class BitWriter {
   public:
-    explicit BitWriter(Bytes& out) : out_(out), at_(out.size()) {}
+    explicit BitWriter(Bytes& out) : out_(&out), next_(out.data() + out.size()) {}
 
     // Room for `bits` more bits.
-    void reserve(std::uint64_t bits) { out_.resize(std::max(out_.size(), at_ + bits / 8 + 16)); }
-    // Up to 32 bits, first bit lowest.
+    void reserve(std::uint64_t bits) {
+        const std::size_t at = static_cast<std::size_t>(next_ - out_->data());
+        out_->resize(std::max(out_->size(), at + static_cast<std::size_t>(bits / 8) + 16));
+        next_ = out_->data() + at;
+    }
+    // Up to 32 bits.
     void put(std::uint32_t value, int bits) {
         buffer_ |= static_cast<std::uint64_t>(value) << count_;
         count_ += bits;
         if (count_ >= 32) {
-            for (int b = 0; b < 4; ++b) out_[at_++] = static_cast<std::uint8_t>(buffer_ >> (8 * b));
+            const auto word = static_cast<std::uint32_t>(buffer_);
+            next_[0] = static_cast<std::uint8_t>(word);
+            next_[1] = static_cast<std::uint8_t>(word >> 8);
+            next_[2] = static_cast<std::uint8_t>(word >> 16);
+            next_[3] = static_cast<std::uint8_t>(word >> 24);
+            next_ += 4;
             buffer_ >>= 32;
             count_ -= 32;
         }
     }
     // Pads with zero bits to a whole byte and writes out what is buffered.
     void align() {
-        for (; count_ > 0; count_ -= 8) out_[at_++] = static_cast<std::uint8_t>(buffer_), buffer_ >>= 8;
+        for (; count_ > 0; count_ -= 8) *next_++ = static_cast<std::uint8_t>(buffer_), buffer_ >>= 8;
         count_ = 0;
         buffer_ = 0;
     }
     void bytes(const std::uint8_t* p, std::size_t n) {
-        std::memcpy(out_.data() + at_, p, n);
-        at_ += n;
+        std::memcpy(next_, p, n);
+        next_ += n;
     }
-    int pending() const { return count_; }
     void finish() {
         align();
-        out_.resize(at_);
+        out_->resize(static_cast<std::size_t>(next_ - out_->data()));
     }
 
   private:
-    Bytes& out_;
-    std::size_t at_;
+    Bytes* out_;
+    std::uint8_t* next_;
     std::uint64_t buffer_ = 0;
     int count_ = 0;
 };
@@ -196,16 +210,18 @@ class BitWriter {
 class Encoder {
   public:
     Encoder(const std::uint8_t* data, std::size_t size, Bytes& out)
-        : data_(data), size_(size), bits_(out), head_(std::size_t{1} << HASH_BITS, 0) {
-        tokens_.reserve(BLOCK_TOKENS + MAX_MATCH);
-    }
+        : data_(data),
+          size_(size),
+          bits_(out),
+          head_(std::size_t{1} << HASH_BITS, 0),
+          tokens_(new std::uint32_t[BLOCK_TOKENS + TOKENS_OVER]) {}
 
     void literal(std::uint8_t byte) {
-        tokens_.push_back(byte);
+        tokens_[ntokens_++] = byte;
         ++literals_[byte];
     }
     void match(std::size_t length, std::size_t distance) {
-        tokens_.push_back(static_cast<std::uint32_t>(length << 16 | (distance - 1)));
+        tokens_[ntokens_++] = static_cast<std::uint32_t>(length << 16 | (distance - 1));
         ++literals_[257 + LENGTH_SYMBOL[length]];
         ++distances_[distance_symbol(static_cast<std::uint32_t>(distance - 1))];
     }
@@ -218,7 +234,7 @@ class Encoder {
             match(n, line);
             left -= n;
         }
-        if (tokens_.size() >= BLOCK_TOKENS) flush(row + line, false);
+        if (ntokens_ >= BLOCK_TOKENS) flush(row + line, false);
     }
 
     // Greedy matching of the bytes [from, to).
@@ -255,9 +271,10 @@ class Encoder {
                 literal(data_[p]);
                 ++p;
             }
-            if (tokens_.size() >= BLOCK_TOKENS) flush(p, false);
+            if (ntokens_ >= BLOCK_TOKENS) flush(p, false);
         }
         for (; p < to; ++p) literal(data_[p]);
+        if (ntokens_ >= BLOCK_TOKENS) flush(to, false);
     }
 
     // Writes the tokens of the bytes up to `end` as a block.
@@ -274,7 +291,8 @@ class Encoder {
     std::size_t size_;
     BitWriter bits_;
     std::vector<std::uint32_t> head_;  // four bytes' hash -> where they last began
-    std::vector<std::uint32_t> tokens_;
+    std::unique_ptr<std::uint32_t[]> tokens_;  // the first ntokens_ are this block's
+    std::size_t ntokens_ = 0;
     std::array<std::uint32_t, LITERAL_SYMBOLS> literals_{};
     std::array<std::uint32_t, DISTANCE_SYMBOLS> distances_{};
     std::size_t done_ = 0;  // bytes already written as blocks
@@ -356,35 +374,49 @@ void Encoder::flush(std::size_t end, bool last) {
         huffman_codes(rle_length.data(), LENGTH_SYMBOLS, rle_code.data());
 
         bits_.reserve(bits);
-        bits_.put(last ? 1 : 0, 1);
-        bits_.put(2, 2);  // dynamic Huffman codes
-        bits_.put(static_cast<std::uint32_t>(hlit - 257), 5);
-        bits_.put(static_cast<std::uint32_t>(hdist - 1), 5);
-        bits_.put(static_cast<std::uint32_t>(hclen - 4), 4);
-        for (int i = 0; i < hclen; ++i) bits_.put(rle_length[LENGTH_ORDER[i]], 3);
+        BitWriter w = bits_;
+        w.put(last ? 1 : 0, 1);
+        w.put(2, 2);  // dynamic Huffman codes
+        w.put(static_cast<std::uint32_t>(hlit - 257), 5);
+        w.put(static_cast<std::uint32_t>(hdist - 1), 5);
+        w.put(static_cast<std::uint32_t>(hclen - 4), 4);
+        for (int i = 0; i < hclen; ++i) w.put(rle_length[LENGTH_ORDER[i]], 3);
         for (int r = 0; r < runs; ++r) {
             const int s = rle[r];
-            bits_.put(rle_code[s], rle_length[s]);
-            if (s >= 16) bits_.put(rle_extra[r], s == 16 ? 2 : s == 17 ? 3 : 7);
+            w.put(rle_code[s], rle_length[s]);
+            if (s >= 16) w.put(rle_extra[r], s == 16 ? 2 : s == 17 ? 3 : 7);
         }
-        for (const std::uint32_t token : tokens_) {
+        for (std::size_t i = 0; i < ntokens_; ++i) {
+            const std::uint32_t token = tokens_[i];
             if (token < 256) {
-                bits_.put(literal_code[token], literal_length[token]);
+                w.put(literal_code[token], literal_length[token]);
                 continue;
             }
             const std::uint32_t length = token >> 16, d = token & 0xFFFF;
             const int ls = LENGTH_SYMBOL[length], ds = distance_symbol(d);
             const int lbits = literal_length[257 + ls], dbits = distance_length[ds];
-            bits_.put(literal_code[257 + ls] | (length - LENGTH_BASE[ls]) << lbits, lbits + LENGTH_EXTRA[ls]);
-            bits_.put(distance_code[ds] | (d + 1 - DISTANCE_BASE[ds]) << dbits, dbits + distance_extra(ds));
+            w.put(literal_code[257 + ls] | (length - LENGTH_BASE[ls]) << lbits, lbits + LENGTH_EXTRA[ls]);
+            w.put(distance_code[ds] | (d + 1 - DISTANCE_BASE[ds]) << dbits, dbits + distance_extra(ds));
         }
-        bits_.put(literal_code[END_OF_BLOCK], literal_length[END_OF_BLOCK]);
+        w.put(literal_code[END_OF_BLOCK], literal_length[END_OF_BLOCK]);
+        bits_ = w;
     }
-    tokens_.clear();
+    ntokens_ = 0;
     literals_.fill(0);
     distances_.fill(0);
     done_ = end;
     if (last) bits_.finish();
+}
+
+// zlib's Adler-32 of any number of bytes.
+std::uint32_t adler_of(const std::uint8_t* p, std::size_t n) {
+    uLong adler = adler32(0, nullptr, 0);
+    for (std::size_t done = 0; done < n;) {
+        const std::size_t part = std::min<std::size_t>(n - done, std::size_t{1} << 30);
+        adler = adler32(adler, p + done, static_cast<uInt>(part));
+        done += part;
+    }
+    return static_cast<std::uint32_t>(adler);
 }
 
 }  // namespace
@@ -402,7 +434,7 @@ void deflate_rows(const std::uint8_t* data, std::size_t size, std::size_t line, 
                 std::memcmp(data + row, data + row - line, line) == 0) {
                 encoder.repeat(row, line);
             } else {
-                row_adler = static_cast<std::uint32_t>(adler32(1, data + row, static_cast<uInt>(n)));
+                row_adler = adler_of(data + row, n);
                 encoder.scan(row, row + n, line, pixel);
             }
             adler = static_cast<std::uint32_t>(adler32_combine(adler, row_adler, static_cast<z_off_t>(n)));
