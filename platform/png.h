@@ -31,4 +31,5 @@ inline void png_row(std::uint8_t* rows, const std::uint8_t* pixels, std::size_t 
 // Encodes and writes a file; false when it cannot be written.
 bool write_png(const std::string& path, const std::uint8_t* rgb, int width, int height, const PngOptions& options);
 bool write_png(const std::string& path, const std::uint8_t* rgb, int width, int height);
-bool write_png_rows(const std::string& path, const std::uint8_t* rows, int width, int height, const PngOptions& options);
+bool write_png_rows(const std::string& path, const std::uint8_t* rows, int width, int height,
+                    const PngOptions& options);

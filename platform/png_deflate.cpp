@@ -31,8 +31,8 @@ constexpr std::array<std::uint16_t, 29> LENGTH_BASE = {3,  4,  5,  6,  7,  8,  9
                                                        31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
 constexpr std::array<std::uint8_t, 29> LENGTH_EXTRA = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
                                                        2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
-constexpr std::array<std::uint16_t, 30> DISTANCE_BASE = {1,   2,   3,   4,   5,   7,    9,    13,   17,   25,
-                                                         33,  49,  65,  97,  129, 193,  257,  385,  513,  769,
+constexpr std::array<std::uint16_t, 30> DISTANCE_BASE = {1,    2,    3,    4,    5,    7,    9,    13,    17,    25,
+                                                         33,   49,   65,   97,   129,  193,  257,  385,   513,   769,
                                                          1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
 // The order in which the lengths of the code-length code are sent.
 constexpr std::array<std::uint8_t, LENGTH_SYMBOLS> LENGTH_ORDER = {16, 17, 18, 0, 8,  7, 9,  6, 10, 5,
@@ -57,6 +57,16 @@ int distance_symbol(std::uint32_t d) {
 
 int distance_extra(int symbol) { return symbol < 4 ? 0 : symbol / 2 - 1; }
 
+// Extra bits of a symbol of the code-length code: 16, 17 and 18 repeat.
+int repeat_bits(int symbol) {
+    switch (symbol) {
+    case 16: return 2;
+    case 17: return 3;
+    case 18: return 7;
+    default: return 0;
+    }
+}
+
 std::uint32_t load32(const std::uint8_t* p) {
     return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
            static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
@@ -67,7 +77,8 @@ std::uint64_t load64(const std::uint8_t* p) {
 }
 
 // How far a[] and b[] agree, knowing the first `have` bytes do, up to `limit`.
-inline __attribute__((always_inline)) std::size_t extend(const std::uint8_t* a, const std::uint8_t* b, std::size_t have, std::size_t limit) {
+inline __attribute__((always_inline)) std::size_t extend(const std::uint8_t* a, const std::uint8_t* b, std::size_t have,
+                                                         std::size_t limit) {
     std::size_t n = have;
     while (n + 8 <= limit) {
         const std::uint64_t x = load64(a + n) ^ load64(b + n);
@@ -91,9 +102,8 @@ void huffman_code_lengths(const std::uint32_t* count, int n, int max_bits, std::
     }
     for (int s = 0; used < 2; ++s)  // a lone symbol still needs a one-bit code
         if (!weight_of[s]) weight_of[s] = 1, symbols[used++] = s;
-    std::sort(symbols.begin(), symbols.begin() + used, [&](int a, int b) {
-        return weight_of[a] != weight_of[b] ? weight_of[a] < weight_of[b] : a < b;
-    });
+    std::sort(symbols.begin(), symbols.begin() + used,
+              [&](int a, int b) { return weight_of[a] != weight_of[b] ? weight_of[a] < weight_of[b] : a < b; });
 
     // Leaves 0..used-1 in rising weight, inner nodes after them: the inner
     // nodes come out in rising weight too, so two queues make the tree.
@@ -290,7 +300,7 @@ class Encoder {
     const std::uint8_t* data_;
     std::size_t size_;
     BitWriter bits_;
-    std::vector<std::uint32_t> head_;  // four bytes' hash -> where they last began
+    std::vector<std::uint32_t> head_;          // four bytes' hash -> where they last began
     std::unique_ptr<std::uint32_t[]> tokens_;  // the first ntokens_ are this block's
     std::size_t ntokens_ = 0;
     std::array<std::uint32_t, LITERAL_SYMBOLS> literals_{};
@@ -356,7 +366,7 @@ void Encoder::flush(std::size_t end, bool last) {
 
     std::uint64_t bits = 3 + 5 + 5 + 4 + 3 * static_cast<std::uint64_t>(hclen);
     for (int s = 0; s < LENGTH_SYMBOLS; ++s)
-        bits += static_cast<std::uint64_t>(rle_count[s]) * (rle_length[s] + (s == 16 ? 2 : s == 17 ? 3 : s == 18 ? 7 : 0));
+        bits += static_cast<std::uint64_t>(rle_count[s]) * (rle_length[s] + repeat_bits(s));
     for (int s = 0; s < LITERAL_SYMBOLS; ++s)
         bits += static_cast<std::uint64_t>(literals_[s]) *
                 (literal_length[s] + (s > END_OF_BLOCK ? LENGTH_EXTRA[s - 257] : 0));
@@ -384,7 +394,7 @@ void Encoder::flush(std::size_t end, bool last) {
         for (int r = 0; r < runs; ++r) {
             const int s = rle[r];
             w.put(rle_code[s], rle_length[s]);
-            if (s >= 16) w.put(rle_extra[r], s == 16 ? 2 : s == 17 ? 3 : 7);
+            if (s >= 16) w.put(rle_extra[r], repeat_bits(s));
         }
         for (std::size_t i = 0; i < ntokens_; ++i) {
             const std::uint32_t token = tokens_[i];

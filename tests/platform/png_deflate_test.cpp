@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -56,30 +55,34 @@ Bytes blocky_picture(std::size_t pixels, std::size_t pixel, std::size_t rows, in
 
 struct RoundTrip {
     const char* name;
-    std::function<Bytes()> make;
+    Bytes data;
     std::size_t line, pixel;
 };
 
+Bytes without_last(Bytes b, std::size_t n) {
+    b.resize(b.size() - n);
+    return b;
+}
+
 TEST(PngDeflate, ZlibInflatesEveryStreamToTheSameBytes) {
     const RoundTrip cases[] = {
-        {"empty", [] { return Bytes{}; }, 1921, 3},
-        {"one byte", [] { return Bytes{42}; }, 1921, 3},
-        {"shorter than a match", [] { return Bytes{7, 7}; }, 1, 1},
-        {"zeros over several blocks", [] { return Bytes(3'000'000, 0); }, 1921, 3},
-        {"noise: stored blocks", [] { return random_bytes(200'000, 1, 256); }, 1921, 3},
-        {"few values: many dynamic blocks", [] { return random_bytes(400'000, 2, 5); }, 1921, 3},
-        {"frame-like RGB", [] { return blocky_picture(640, 3, 400, 2, 4, 3); }, 1921, 3},
-        {"frame-like RGBA", [] { return blocky_picture(301, 4, 77, 3, 2, 4); }, 1205, 4},
-        {"rows longer than the window", [] { return blocky_picture(11000, 3, 6, 2, 2, 5); }, 33001, 3},
-        {"rows of two bytes", [] { return blocky_picture(1, 1, 500, 1, 3, 6); }, 2, 1},
-        {"line and pixel one byte", [] { return random_bytes(70'000, 7, 3); }, 1, 1},
-        {"pixel as long as a row", [] { return blocky_picture(1, 5, 300, 1, 2, 8); }, 6, 6},
-        {"no pixel size", [] { return blocky_picture(50, 3, 40, 2, 2, 9); }, 151, 0},
-        {"last row cut short", [] { Bytes b = blocky_picture(640, 3, 10, 2, 4, 10); b.resize(b.size() - 700); return b; },
-         1921, 3},
+        {"empty", {}, 1921, 3},
+        {"one byte", {42}, 1921, 3},
+        {"shorter than a match", {7, 7}, 1, 1},
+        {"zeros over several blocks", Bytes(3'000'000, 0), 1921, 3},
+        {"noise: stored blocks", random_bytes(200'000, 1, 256), 1921, 3},
+        {"few values: many dynamic blocks", random_bytes(400'000, 2, 5), 1921, 3},
+        {"frame-like RGB", blocky_picture(640, 3, 400, 2, 4, 3), 1921, 3},
+        {"frame-like RGBA", blocky_picture(301, 4, 77, 3, 2, 4), 1205, 4},
+        {"rows longer than the window", blocky_picture(11000, 3, 6, 2, 2, 5), 33001, 3},
+        {"rows of two bytes", blocky_picture(1, 1, 500, 1, 3, 6), 2, 1},
+        {"line and pixel one byte", random_bytes(70'000, 7, 3), 1, 1},
+        {"pixel as long as a row", blocky_picture(1, 5, 300, 1, 2, 8), 6, 6},
+        {"no pixel size", blocky_picture(50, 3, 40, 2, 2, 9), 151, 0},
+        {"last row cut short", without_last(blocky_picture(640, 3, 10, 2, 4, 10), 700), 1921, 3},
     };
     for (const RoundTrip& c : cases) {
-        const Bytes data = c.make();
+        const Bytes& data = c.data;
         Bytes packed = {0xAB};  // appended after what is there
         deflate_rows(data.data(), data.size(), c.line, c.pixel, packed);
         ASSERT_GE(packed.size(), 1u);
@@ -108,7 +111,8 @@ TEST(PngDeflate, EncodePngCarriesTheRows) {
     const Bytes png = encode_png(rgb.data(), 33, 21, PngOptions{});
     ASSERT_GT(png.size(), 8u + 25 + 12 + 12);
     const std::size_t idat = 8 + 25;
-    const std::size_t n = static_cast<std::size_t>(png[idat]) << 24 | png[idat + 1] << 16 | png[idat + 2] << 8 | png[idat + 3];
+    const std::size_t n =
+        static_cast<std::size_t>(png[idat]) << 24 | png[idat + 1] << 16 | png[idat + 2] << 8 | png[idat + 3];
     ASSERT_EQ(std::string(png.begin() + idat + 4, png.begin() + idat + 8), "IDAT");
     ASSERT_EQ(idat + 12 + n + 12, png.size());
     const Bytes packed(png.begin() + idat + 8, png.begin() + idat + 8 + static_cast<std::ptrdiff_t>(n));
@@ -130,9 +134,11 @@ struct Counts {
     int max_bits;
 };
 
+// 1, 1, 2, 3, 5, ...: the counts that make the deepest Huffman trees (held at
+// 10^9 so that they stay counts).
 std::vector<std::uint32_t> fibonacci(int n) {
     std::vector<std::uint32_t> f = {1, 1};
-    while (static_cast<int>(f.size()) < n) f.push_back(f[f.size() - 1] + f[f.size() - 2]);
+    while (static_cast<int>(f.size()) < n) f.push_back(std::min(f[f.size() - 1] + f[f.size() - 2], 1'000'000'000u));
     return f;
 }
 
@@ -145,7 +151,7 @@ TEST(PngDeflate, HuffmanLengthsStayWithinTheLimit) {
     const Counts cases[] = {
         {"fibonacci, 30 symbols, 15 bits", fibonacci(30), 15},
         {"fibonacci, 19 symbols, 7 bits", fibonacci(19), 7},
-        {"fibonacci, 286 symbols, 15 bits", [] { auto f = fibonacci(40); f.resize(286, 1); return f; }(), 15},
+        {"fibonacci, 286 symbols, 15 bits", fibonacci(286), 15},
         {"one symbol used", one, 15},
         {"no symbol used", none, 15},
         {"some unused", spread, 15},
