@@ -9,6 +9,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/checked_range.h"
 #include "vector/vect_sys.h"
 #include "video/drav20.h"
 
@@ -177,6 +178,30 @@ void fill_envface(dword f) {
     fill_face(fc, creat_vem, texturemaps + static_cast<dword>(fc.phong) * MAPSIZE);
 }
 
+namespace {
+
+// `count` texels of the glow's row from the first phong map into `glow`,
+// stepping `whole` texels and `frac` / 65,536 more per column (the texel
+// index wraps inside the map).
+RANGE_CHECKED void gather_glow(byte* glow, int count, dword& texel_io, dword& accu_io, dword whole, dword frac) {
+    check_range(glow, 3 * static_cast<std::size_t>(count));
+    static_assert(sizeof phongmaps >= MAPSIZE, "a texel index below 65,536 stays inside the first map");
+    dword texel = texel_io, accu = accu_io;
+    for (int xx = 0; xx < count; ++xx) {
+        const byte* from = phongmaps + texel * 3;
+        glow[3 * xx] = from[0];
+        glow[3 * xx + 1] = from[1];
+        glow[3 * xx + 2] = from[2];
+        accu += frac;
+        texel = (texel + whole + (accu >> 16)) & 0xFFFF;
+        accu &= 0xFFFF;
+    }
+    texel_io = texel;
+    accu_io = accu;
+}
+
+}  // namespace
+
 void put_light(dword f) {
     const dword a = disabled_f[f].a;
     const std::int64_t x1 = persp_v[a].x >> 16;
@@ -226,12 +251,7 @@ void put_light(dword f) {
         dword accu = 0;
         for (std::int64_t done = 0; done < cols;) {  // rows wider than the buffer go in parts
             const int part = static_cast<int>(std::min<std::int64_t>(cols - done, 2048));
-            for (int xx = 0; xx < part; ++xx) {
-                std::memcpy(glow + 3 * xx, phongmaps + texel * 3, 3);
-                accu += frac;
-                texel = (texel + whole + (accu >> 16)) & 0xFFFF;
-                accu &= 0xFFFF;
-            }
+            gather_glow(glow, part, texel, accu, whole, frac);
             add_saturating(dst + 3 * done, glow, 3 * part);
             done += part;
         }

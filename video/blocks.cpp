@@ -1,6 +1,7 @@
 // Block routines that compose frames, and the retrace wait.
 #include <cstring>
 
+#include "platform/checked_range.h"
 #include "platform/ports.h"
 #include "video/drav20.h"
 
@@ -33,7 +34,7 @@ namespace {
 
 // dst[i] + src[i] for i < BYTES, saturating at 255.
 template <int BYTES>
-inline void add_block(byte* __restrict dst, const byte* __restrict src) {
+RANGE_CHECKED inline void add_block(byte* __restrict dst, const byte* __restrict src) {
     for (int i = 0; i < BYTES; ++i) {
         const int sum = dst[i] + src[i];
         dst[i] = static_cast<byte>(sum > 255 ? 255 : sum);
@@ -43,8 +44,12 @@ inline void add_block(byte* __restrict dst, const byte* __restrict src) {
 }  // namespace
 
 // Blocks of 64 bytes the compiler turns into vector code, then one byte at
-// a time.
-void add_saturating(byte* destination, const byte* source, int bytes) {
+// a time; both ranges checked once.
+RANGE_CHECKED void add_saturating(byte* destination, const byte* source, int bytes) {
+    if (bytes > 0) {
+        check_range(destination, static_cast<std::size_t>(bytes));
+        check_range(source, static_cast<std::size_t>(bytes));
+    }
     int i = 0;
     for (; i + 64 <= bytes; i += 64) add_block<64>(destination + i, source + i);
     for (; i < bytes; ++i) add_block<1>(destination + i, source + i);
