@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+
+#include "platform/checked_range.h"
 
 static_assert(std::endian::native == std::endian::little, "byte pairs of card memory are read as little-endian words");
 
@@ -176,6 +179,10 @@ word Gf1::read_register(byte reg) {
 
 void Gf1::write8(word port, byte value) {
     std::lock_guard<std::mutex> g(lock_);
+    write8_locked(port, value);
+}
+
+void Gf1::write8_locked(word port, byte value) {
     switch (static_cast<word>(port - base_)) {
     case 0x000: mix_control_ = value; break;
     case 0x100: midi_control_ = value; break;
@@ -213,15 +220,56 @@ byte Gf1::read8(word port) {
 }
 
 void Gf1::write16(word port, word value) {
+    std::lock_guard<std::mutex> g(lock_);
+    write16_locked(port, value);
+}
+
+void Gf1::write16_locked(word port, word value) {
     if (static_cast<word>(port - base_) != 0x104) {
-        PortDevice::write16(port, value);
+        write8_locked(port, static_cast<byte>(value));
+        write8_locked(static_cast<word>(port + 1), static_cast<byte>(value >> 8));
         return;
     }
-    std::lock_guard<std::mutex> g(lock_);
     if (is_16bit(register_select_))
         write_register(register_select_, value);
     else
         write_register(register_select_, static_cast<word>(value >> 8));
+}
+
+RANGE_CHECKED void Gf1::write_run(const PortWrite* writes, std::size_t count) {
+    check_range(writes, count * sizeof *writes);
+    std::lock_guard<std::mutex> g(lock_);
+    // The writes of a sample upload (register select, the DRAM address word,
+    // the data port) work on local copies of the registers they touch; any
+    // other write goes the single-write way, the copies put back around it.
+    const word base = base_;
+    const dword installed = installed_;
+    sbyte* const memory = memory_.data();
+    if (installed > memory_.size()) std::abort();  // every store below is to an address under `installed`
+    byte select = register_select_;
+    dword dram = dram_address_;
+    for (std::size_t i = 0; i < count; ++i) {
+        const PortWrite& w = writes[i];
+        const word offset = static_cast<word>(w.port - base);
+        if (offset == 0x103 && !w.wide) {
+            select = static_cast<byte>(w.value);
+        } else if (offset == 0x104 && w.wide && select == 0x43) {
+            dram = (dram & 0xF0000) | w.value;
+        } else if (offset == 0x107 && !w.wide) {
+            if (dram < installed) memory[dram] = static_cast<sbyte>(w.value);
+        } else {
+            register_select_ = select;
+            dram_address_ = dram;
+            if (w.wide)
+                write16_locked(w.port, w.value);
+            else
+                write8_locked(w.port, static_cast<byte>(w.value));
+            select = register_select_;
+            dram = dram_address_;
+        }
+    }
+    register_select_ = select;
+    dram_address_ = dram;
 }
 
 word Gf1::read16(word port) {

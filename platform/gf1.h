@@ -61,6 +61,8 @@ class Gf1 final : public PortDevice, public SoundSource {
     byte read8(word port) override;
     void write16(word port, word value) override;
     word read16(word port) override;
+    // Takes the card's lock once for the whole run.
+    void write_run(const PortWrite* writes, std::size_t count) override;
 
     void render(float* out, int frames, int rate) override;
     // Voices end up exactly where render would leave them (positions, loops,
@@ -84,6 +86,9 @@ class Gf1 final : public PortDevice, public SoundSource {
     static dword register_address(dword first, dword second);
 
   private:
+    // The port writes with the lock held.
+    void write8_locked(word port, byte value);
+    void write16_locked(word port, word value);
     void write_register(byte reg, word value);
     word read_register(byte reg);
     bool is_16bit(byte reg) const;

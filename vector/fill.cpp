@@ -9,6 +9,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/checked_range.h"
 #include "vector/vect_sys.h"
 #include "video/drav20.h"
 
@@ -157,10 +158,9 @@ void fill_spans(const byte* map) {
         const __m128i fu4 = _mm_set1_epi32(static_cast<int>(4 * fu)), fv4 = _mm_set1_epi32(static_cast<int>(4 * fv));
         const __m128i low16 = _mm_set1_epi32(0xFFFF), row_bits = _mm_set1_epi32(static_cast<int>(0xFFFFFF00u));
         for (; x + 4 <= xr; x += 4) {
-            const __m128i t = _mm_and_si128(
-                _mm_add_epi32(_mm_add_epi32(vbase, _mm_srli_epi32(vku, 16)),
-                              _mm_and_si128(_mm_srli_epi32(vkv, 8), row_bits)),
-                low16);
+            const __m128i t = _mm_and_si128(_mm_add_epi32(_mm_add_epi32(vbase, _mm_srli_epi32(vku, 16)),
+                                                          _mm_and_si128(_mm_srli_epi32(vkv, 8), row_bits)),
+                                            low16);
             alignas(16) dword texels[4];
             _mm_store_si128(reinterpret_cast<__m128i*>(texels), t);
             for (int i = 0; i < 4; ++i) {
@@ -249,6 +249,50 @@ void fill_envface(dword f) {
     fill_face(fc, creat_vem, texturemaps + static_cast<dword>(fc.phong) * MAPSIZE);
 }
 
+namespace {
+
+// `count` texels of the glow's row from the first phong map into `glow`,
+// stepping `whole` texels and `frac` / 65,536 more per column (the texel
+// index wraps inside the map). Texel xx is texel + xx whole + the carries of
+// accu + xx frac (as in the spans). Texels are copied four bytes at a time,
+// the fourth written over by the next (`glow` has room for the last one's),
+// except the map's last texel.
+RANGE_CHECKED void gather_glow(byte* glow, int count, dword& texel, dword& accu, dword whole, dword frac) {
+    check_range(glow, 3 * static_cast<std::size_t>(count) + 1);
+    static_assert(sizeof phongmaps >= MAPSIZE, "a texel index below 65,536 stays inside the first map");
+    auto gather = [glow](int xx, dword t) {
+        if (t != 0xFFFF) {
+            std::memcpy(glow + 3 * xx, phongmaps + t * 3, 4);
+        } else {
+            std::memcpy(glow + 3 * xx, phongmaps + t * 3, 3);
+        }
+    };
+    int xx = 0;
+#ifdef __SSE2__
+    __m128i vtexel = lanes(texel, whole), vaccu = lanes(accu, frac);
+    const __m128i whole4 = _mm_set1_epi32(static_cast<int>(4 * whole));
+    const __m128i frac4 = _mm_set1_epi32(static_cast<int>(4 * frac));
+    const __m128i low16 = _mm_set1_epi32(0xFFFF);
+    for (; xx + 4 <= count; xx += 4) {
+        alignas(16) dword texels[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(texels),
+                        _mm_and_si128(_mm_add_epi32(vtexel, _mm_srli_epi32(vaccu, 16)), low16));
+        for (int i = 0; i < 4; ++i) gather(xx + i, texels[i]);
+        vtexel = _mm_add_epi32(vtexel, whole4);
+        vaccu = _mm_add_epi32(vaccu, frac4);
+    }
+#endif
+    for (; xx < count; ++xx) {
+        const dword k = static_cast<dword>(xx);
+        gather(xx, (texel + k * whole + ((accu + k * frac) >> 16)) & 0xFFFF);
+    }
+    const dword reach = accu + static_cast<dword>(count) * frac;
+    texel = (texel + static_cast<dword>(count) * whole + (reach >> 16)) & 0xFFFF;
+    accu = reach & 0xFFFF;
+}
+
+}  // namespace
+
 void put_light(dword f) {
     const dword a = disabled_f[f].a;
     const std::int64_t x1 = persp_v[a].x >> 16;
@@ -291,46 +335,14 @@ void put_light(dword f) {
     dword rowtexel = (su + 256 * sv) & 0xFFFF;
     dword accv = 0;
     // A row at a time: the glow's texels gathered, then added in one pass.
-    // Along a part of a row, texel xx is texel + xx whole + the carries of
-    // accu + xx frac (as in the spans). Texels are copied four bytes at a
-    // time, the fourth written over by the next (the buffer has room for the
-    // last one's), except the map's last texel.
     byte glow[3 * 2048 + 1];
-    auto gather = [&](int xx, dword t) {
-        if (t != 0xFFFF) {
-            std::memcpy(glow + 3 * xx, phongmaps + t * 3, 4);
-        } else {
-            std::memcpy(glow + 3 * xx, phongmaps + t * 3, 3);
-        }
-    };
     for (std::int64_t yy = 0; yy < rows; ++yy) {
         byte* dst = picbuff + static_cast<dword>(Y0 + yy) * rowstride + static_cast<dword>(X0) * 3;
         dword texel = rowtexel;
         dword accu = 0;
         for (std::int64_t done = 0; done < cols;) {  // rows wider than the buffer go in parts
             const int part = static_cast<int>(std::min<std::int64_t>(cols - done, 2048));
-            int xx = 0;
-#ifdef __SSE2__
-            __m128i vtexel = lanes(texel, whole), vaccu = lanes(accu, frac);
-            const __m128i whole4 = _mm_set1_epi32(static_cast<int>(4 * whole));
-            const __m128i frac4 = _mm_set1_epi32(static_cast<int>(4 * frac));
-            const __m128i low16 = _mm_set1_epi32(0xFFFF);
-            for (; xx + 4 <= part; xx += 4) {
-                alignas(16) dword texels[4];
-                _mm_store_si128(reinterpret_cast<__m128i*>(texels),
-                                _mm_and_si128(_mm_add_epi32(vtexel, _mm_srli_epi32(vaccu, 16)), low16));
-                for (int i = 0; i < 4; ++i) gather(xx + i, texels[i]);
-                vtexel = _mm_add_epi32(vtexel, whole4);
-                vaccu = _mm_add_epi32(vaccu, frac4);
-            }
-#endif
-            for (; xx < part; ++xx) {
-                const dword k = static_cast<dword>(xx);
-                gather(xx, (texel + k * whole + ((accu + k * frac) >> 16)) & 0xFFFF);
-            }
-            const dword reach = accu + static_cast<dword>(part) * frac;
-            texel = (texel + static_cast<dword>(part) * whole + (reach >> 16)) & 0xFFFF;
-            accu = reach & 0xFFFF;
+            gather_glow(glow, part, texel, accu, whole, frac);
             add_saturating(dst + 3 * done, glow, 3 * part);
             done += part;
         }

@@ -5,6 +5,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "platform/checked_range.h"
 #include "platform/ports.h"
 #include "video/drav20.h"
 
@@ -34,8 +35,12 @@ void putlogo(const byte* source, byte* destination, dword length) {
 }
 
 // Sixteen bytes at a time with the processor's saturating byte add where
-// there is one, then one byte at a time.
-void add_saturating(byte* destination, const byte* source, int bytes) {
+// there is one, then one byte at a time; both ranges checked once.
+RANGE_CHECKED void add_saturating(byte* destination, const byte* source, int bytes) {
+    if (bytes > 0) {
+        check_range(destination, static_cast<std::size_t>(bytes));
+        check_range(source, static_cast<std::size_t>(bytes));
+    }
     int i = 0;
 #ifdef __SSE2__
     for (; i + 16 <= bytes; i += 16) {
