@@ -99,8 +99,12 @@ TEST_F(ProjectSort, SameOrderAsTheQuicksortForAnyKeys) {
             for (const sdword band : {0, 50, 5000}) {
                 std::vector<sdword> keys(size);
                 for (dword i = 0; i < size; ++i) {
-                    const sdword r = band == 0 ? static_cast<sdword>(random()) : static_cast<sdword>(random() % band) - band / 2;
-                    keys[i] = pattern == 0 ? r : pattern == 1 ? static_cast<sdword>(i) * 3 - 4000 : pattern == 2 ? 9000 - static_cast<sdword>(i) : static_cast<sdword>(i % 17) * 1000 + static_cast<sdword>(i / 17);
+                    const sdword r =
+                        band == 0 ? static_cast<sdword>(random()) : static_cast<sdword>(random() % band) - band / 2;
+                    keys[i] = pattern == 0   ? r
+                              : pattern == 1 ? static_cast<sdword>(i) * 3 - 4000
+                              : pattern == 2 ? 9000 - static_cast<sdword>(i)
+                                             : static_cast<sdword>(i % 17) * 1000 + static_cast<sdword>(i / 17);
                 }
                 std::vector<sdword> expected_keys = keys;
                 std::vector<dword> expected(size);
@@ -113,7 +117,8 @@ TEST_F(ProjectSort, SameOrderAsTheQuicksortForAnyKeys) {
                 }
                 sort_vis_faces();
                 for (dword i = 0; i < size; ++i) {
-                    ASSERT_EQ(disabled_f[i].a, expected[i]) << "pattern " << pattern << " size " << size << " place " << i;
+                    ASSERT_EQ(disabled_f[i].a, expected[i])
+                        << "pattern " << pattern << " size " << size << " place " << i;
                     ASSERT_EQ(disabled_f[i].c, expected[i] + 2);
                     ASSERT_EQ(disabled_f[i].texture, static_cast<sword>(expected[i] & 1));
                     ASSERT_EQ(midp_dis_f[i], expected_keys[i]);
