@@ -251,22 +251,23 @@ void fill_envface(dword f) {
 
 namespace {
 
+// One texel of the first phong map, copied four bytes at a time (the
+// fourth is written over by the next texel) except the map's last texel.
+[[gnu::always_inline]] RANGE_CHECKED inline void copy_texel(byte* to, dword t) {
+    if (t != 0xFFFF) {
+        std::memcpy(to, phongmaps + t * 3, 4);
+    } else {
+        std::memcpy(to, phongmaps + t * 3, 3);
+    }
+}
+
 // `count` texels of the glow's row from the first phong map into `glow`,
 // stepping `whole` texels and `frac` / 65,536 more per column (the texel
 // index wraps inside the map). Texel xx is texel + xx whole + the carries of
-// accu + xx frac (as in the spans). Texels are copied four bytes at a time,
-// the fourth written over by the next (`glow` has room for the last one's),
-// except the map's last texel.
+// accu + xx frac (as in the spans). `glow` has room for one byte more.
 RANGE_CHECKED void gather_glow(byte* glow, int count, dword& texel, dword& accu, dword whole, dword frac) {
     check_range(glow, 3 * static_cast<std::size_t>(count) + 1);
     static_assert(sizeof phongmaps >= MAPSIZE, "a texel index below 65,536 stays inside the first map");
-    auto gather = [glow](int xx, dword t) {
-        if (t != 0xFFFF) {
-            std::memcpy(glow + 3 * xx, phongmaps + t * 3, 4);
-        } else {
-            std::memcpy(glow + 3 * xx, phongmaps + t * 3, 3);
-        }
-    };
     int xx = 0;
 #ifdef __SSE2__
     __m128i vtexel = lanes(texel, whole), vaccu = lanes(accu, frac);
@@ -277,14 +278,14 @@ RANGE_CHECKED void gather_glow(byte* glow, int count, dword& texel, dword& accu,
         alignas(16) dword texels[4];
         _mm_store_si128(reinterpret_cast<__m128i*>(texels),
                         _mm_and_si128(_mm_add_epi32(vtexel, _mm_srli_epi32(vaccu, 16)), low16));
-        for (int i = 0; i < 4; ++i) gather(xx + i, texels[i]);
+        for (int i = 0; i < 4; ++i) copy_texel(glow + 3 * (xx + i), texels[i]);
         vtexel = _mm_add_epi32(vtexel, whole4);
         vaccu = _mm_add_epi32(vaccu, frac4);
     }
 #endif
     for (; xx < count; ++xx) {
         const dword k = static_cast<dword>(xx);
-        gather(xx, (texel + k * whole + ((accu + k * frac) >> 16)) & 0xFFFF);
+        copy_texel(glow + 3 * xx, (texel + k * whole + ((accu + k * frac) >> 16)) & 0xFFFF);
     }
     const dword reach = accu + static_cast<dword>(count) * frac;
     texel = (texel + static_cast<dword>(count) * whole + (reach >> 16)) & 0xFFFF;
