@@ -1,26 +1,17 @@
 #include "platform/gf1.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
-#include <cstring>
+#include <cstdlib>
 #include <memory>
+#include <new>
 
-static_assert(std::endian::native == std::endian::little, "byte pairs of card memory are read as little-endian words");
+#include "platform/gf1_mix.h"
 
 namespace {
 
 constexpr dword ADDRESS_MASK = GF1_MAX_MEMORY - 1;
 constexpr double TWO_POW_32 = 4294967296.0;
-
-// body(0) .. body(count - 1), in runs of eight that compile to vector code.
-template <typename Body>
-inline void in_eights(int count, Body body) {
-    int j = 0;
-    for (; j + 8 <= count; j += 8)
-        for (int k = 0; k < 8; ++k) body(j + k);
-    for (; j < count; ++j) body(j);
-}
 
 // A register pair's 29-bit value (address << 9 | 9 fraction bits) as a
 // position with 32 fraction bits.
@@ -30,13 +21,35 @@ std::uint64_t pair_position(dword first, dword second) {
 
 }  // namespace
 
-Gf1::Gf1(dword memory_bytes) : memory_(GF1_MAX_MEMORY, 0), installed_(std::min(memory_bytes, GF1_MAX_MEMORY)) {
+namespace {
+
+// Zeroed memory from calloc: the system hands out zero pages as they are
+// first touched, so the untouched part of a large array costs nothing.
+template <typename T>
+T* zeroed_array(std::size_t count) {
+    void* p = std::calloc(count, sizeof(T));
+    if (!p) throw std::bad_alloc();
+    return static_cast<T*>(p);
+}
+
+}  // namespace
+
+Gf1::Gf1(dword memory_bytes)
+    : memory_(zeroed_array<sbyte>(GF1_MAX_MEMORY)),
+      taps_(zeroed_array<Gf1Tap>(GF1_MAX_MEMORY)),
+      installed_(std::min(memory_bytes, GF1_MAX_MEMORY)) {
     power_on();
 }
 
 void Gf1::power_on() {
     std::lock_guard<std::mutex> g(lock_);
-    std::fill(memory_.begin(), memory_.end(), 0);
+    // Only what was written since is not zero.
+    if (written_low_ < written_end_) {
+        std::fill(memory_.get() + written_low_, memory_.get() + written_end_, 0);
+        std::fill(taps_.get() + (written_low_ > 0 ? written_low_ - 1 : 0), taps_.get() + written_end_, Gf1Tap{});
+    }
+    written_low_ = GF1_MAX_MEMORY;
+    written_end_ = 0;
     voices_.fill(Gf1Voice{});
     gains_.fill(Gains{});
     mix_control_ = 3;
@@ -189,7 +202,7 @@ void Gf1::write8(word port, byte value) {
             write_register(register_select_, value);
         break;
     case 0x107:
-        if (dram_address_ < installed_) memory_[dram_address_] = static_cast<sbyte>(value);
+        if (dram_address_ < installed_) store(dram_address_, static_cast<sbyte>(value));
         break;
     default: break;
     }
@@ -210,6 +223,15 @@ byte Gf1::read8(word port) {
     case 0x107: return dram_address_ < installed_ ? static_cast<byte>(memory_[dram_address_]) : 0xFF;
     default: return 0xFF;
     }
+}
+
+void Gf1::store(dword address, sbyte value) {
+    memory_[address] = value;
+    written_low_ = std::min(written_low_, address);
+    written_end_ = std::max(written_end_, address + 1);
+    const sbyte next = address + 1 < GF1_MAX_MEMORY ? memory_[address + 1] : 0;
+    taps_[address] = gf1_tap(value, next);
+    if (address > 0) taps_[address - 1] = gf1_tap(memory_[address - 1], value);
 }
 
 void Gf1::write16(word port, word value) {
@@ -243,32 +265,25 @@ void Gf1::render(float* out, int frames, int rate) {
         step[v] = voice_step(voices_[static_cast<std::size_t>(v)], rate);
     }
     // A block at a time: every running voice's samples first, then added to
-    // the mix in voice order, two voices a pass where both ran the whole
-    // block (the same sums in the same order), in loops the compiler turns
-    // into vector code.
+    // the mix in voice order.
     static thread_local float samples[GF1_VOICES][MIX_BLOCK];
     for (int at = 0; at < frames; at += MIX_BLOCK) {
         const int n = std::min(MIX_BLOCK, frames - at);
-        int order[GF1_VOICES], made[GF1_VOICES];
+        const float* voice_samples_of[GF1_VOICES];
+        int made[GF1_VOICES];
+        float voice_left[GF1_VOICES], voice_right[GF1_VOICES];
         int running = 0;
         for (int v = 0; v < active; ++v) {
             Gf1Voice& voice = voices_[static_cast<std::size_t>(v)];
             if (voice.control & 3) continue;
             made[running] = voice_samples(voice, samples[running], n, step[v]);
-            order[running++] = v;
+            if (made[running] == 0) continue;  // stopped at once: adds nothing
+            voice_samples_of[running] = samples[running];
+            voice_left[running] = left[v];
+            voice_right[running] = right[v];
+            ++running;
         }
-        float* mix = out + 2 * at;
-        for (int k = 0; k < running;) {
-            const int a = order[k];
-            if (k + 1 < running && made[k] == n && made[k + 1] == n) {
-                const int b = order[k + 1];
-                add_two_voices(mix, samples[k], left[a], right[a], samples[k + 1], left[b], right[b], n);
-                k += 2;
-            } else {
-                add_voice(mix, samples[k], made[k], left[a], right[a]);
-                k += 1;
-            }
-        }
+        gf1_mix(out + 2 * at, n, voice_samples_of, made, voice_left, voice_right, running);
     }
 }
 
@@ -329,51 +344,12 @@ void Gf1::voice_gains(int number, float* left, float* right) {
     *right = g.right;
 }
 
-void Gf1::add_two_voices(float* __restrict out, const float* __restrict a, float a_left, float a_right,
-                         const float* __restrict b, float b_left, float b_right, int frames) {
-    in_eights(frames, [&](int j) {
-        out[2 * j] = out[2 * j] + a[j] * a_left + b[j] * b_left;
-        out[2 * j + 1] = out[2 * j + 1] + a[j] * a_right + b[j] * b_right;
-    });
-}
-
-void Gf1::add_voice(float* __restrict out, const float* __restrict samples, int frames, float left, float right) {
-    in_eights(frames, [&](int j) {
-        out[2 * j] += samples[j] * left;
-        out[2 * j + 1] += samples[j] * right;
-    });
-}
-
-namespace {
-
-// `count` samples from `pos` on by `step`, each interpolated between two
-// neighbouring bytes of memory: the bytes and fractions are fetched
-// first, then turned into samples in one pass the compiler turns into vector
-// code. The caller keeps both bytes inside memory (a voice's end address is
-// below 2^20, and the run stops a sample before it).
-void interpolate_run(const sbyte* mem, std::uint64_t pos, std::uint64_t step, float* __restrict out, int count) {
-    std::int16_t pair[MIX_BLOCK];  // sample i in the low byte, i + 1 in the high one
-    const std::uint32_t fraction0 = static_cast<std::uint32_t>(pos), fraction_step = static_cast<std::uint32_t>(step);
-    for (int j = 0; j < count; ++j, pos += step) std::memcpy(&pair[j], mem + (pos >> 32), 2);
-    in_eights(count, [&](int j) {
-        const std::int16_t low = static_cast<std::int16_t>(pair[j] << 8);
-        const float s0 = static_cast<float>(low >> 8);
-        const float s1 = static_cast<float>(pair[j] >> 8);
-        // The low 32 bits of pos + j x step.
-        const std::uint32_t fraction = fraction0 + static_cast<std::uint32_t>(j) * fraction_step;
-        const float f = static_cast<float>(fraction) * (1.0f / 4294967296.0f);
-        out[j] = s0 + (s1 - s0) * f;
-    });
-}
-
-}  // namespace
-
 int Gf1::voice_samples(Gf1Voice& v, float* samples, int frames, std::uint64_t step) {
     const std::uint64_t start = pair_position(v.start_hi, v.start_lo);
     const std::uint64_t end = pair_position(v.end_hi, v.end_lo);
     const bool loop = (v.control & 8) != 0;
 
-    const sbyte* mem = memory_.data();
+    const sbyte* mem = memory_.get();
     const std::uint64_t end_sample = end >> 32;
     // Below `limit` the sample after the current one still lies before the
     // end address, so it is the plain next byte of memory.
@@ -392,7 +368,7 @@ int Gf1::voice_samples(Gf1Voice& v, float* samples, int frames, std::uint64_t st
         if (pos < limit) {
             std::uint64_t count = static_cast<std::uint64_t>(frames - n);
             if (step > 0) count = std::min(count, (limit - pos + step - 1) / step);
-            interpolate_run(mem, pos, step, samples + n, static_cast<int>(count));
+            gf1_interpolate(taps_.get(), pos, step, samples + n, static_cast<int>(count));
             pos += count * step;
             n += static_cast<int>(count);
             continue;

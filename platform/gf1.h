@@ -21,9 +21,11 @@
 // modes are not used by the player and play as forward 8-bit voices.
 #pragma once
 #include <array>
+#include <cstdlib>
+#include <memory>
 #include <mutex>
-#include <vector>
 
+#include "platform/gf1_mix.h"
 #include "platform/ports.h"
 #include "platform/sound.h"
 #include "platform/types.h"
@@ -87,20 +89,24 @@ class Gf1 final : public PortDevice, public SoundSource {
     void write_register(byte reg, word value);
     word read_register(byte reg);
     bool is_16bit(byte reg) const;
+    // Writes a byte of card memory (and the taps that read it).
+    void store(dword address, sbyte value);
     // The voice's next `frames` samples (at most: fewer when it stops), its
     // position moved on; returns how many.
     int voice_samples(Gf1Voice& v, float* samples, int frames, std::uint64_t step);
     // Left and right gain of the voice (0 with the line out off).
     void voice_gains(int number, float* left, float* right);
-    static void add_voice(float* out, const float* samples, int frames, float left, float right);
-    static void add_two_voices(float* out, const float* a, float a_left, float a_right, const float* b, float b_left,
-                               float b_right, int frames);
     void advance_voice(Gf1Voice& v, int frames, int rate);
     // Position increment per output frame at `rate`, 32 fraction bits.
     std::uint64_t voice_step(const Gf1Voice& v, int rate) const;
 
     mutable std::mutex lock_;
-    std::vector<sbyte> memory_;
+    struct Free {
+        void operator()(void* p) const { std::free(p); }
+    };
+    std::unique_ptr<sbyte[], Free> memory_;
+    std::unique_ptr<Gf1Tap[], Free> taps_;  // memory_ as the interpolation reads it
+    dword written_low_ = GF1_MAX_MEMORY, written_end_ = 0;  // memory_ written since power-on
     dword installed_;
     std::array<Gf1Voice, GF1_VOICES> voices_{};
     // Each voice's gains as last worked out, and what they were worked out from.
