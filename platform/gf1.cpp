@@ -48,10 +48,11 @@ void Gf1::power_on() {
         std::fill(memory_.get() + written_low_, memory_.get() + written_end_, 0);
         std::fill(taps_.get() + (written_low_ > 0 ? written_low_ - 1 : 0), taps_.get() + written_end_, Gf1Tap{});
     }
-    written_low_ = GF1_MAX_MEMORY;
-    written_end_ = 0;
+    written_low_ = stale_low_ = GF1_MAX_MEMORY;
+    written_end_ = stale_end_ = 0;
     voices_.fill(Gf1Voice{});
     gains_.fill(Gains{});
+    steps_.fill(Step{});
     mix_control_ = 3;
     voice_select_ = 0;
     register_select_ = 0;
@@ -229,9 +230,28 @@ void Gf1::store(dword address, sbyte value) {
     memory_[address] = value;
     written_low_ = std::min(written_low_, address);
     written_end_ = std::max(written_end_, address + 1);
-    const sbyte next = address + 1 < GF1_MAX_MEMORY ? memory_[address + 1] : 0;
-    taps_[address] = gf1_tap(value, next);
-    if (address > 0) taps_[address - 1] = gf1_tap(memory_[address - 1], value);
+    stale_low_ = std::min(stale_low_, address);
+    stale_end_ = std::max(stale_end_, address + 1);
+}
+
+void Gf1::refresh_taps() {
+    if (stale_low_ >= stale_end_) return;
+    // A byte's tap reads the next byte too: the one before the first written
+    // byte changes as well.
+    const dword from = stale_low_ > 0 ? stale_low_ - 1 : 0;
+    for (dword a = from; a < stale_end_; ++a)
+        taps_[a] = gf1_tap(memory_[a], a + 1 < GF1_MAX_MEMORY ? memory_[a + 1] : 0);
+    stale_low_ = GF1_MAX_MEMORY;
+    stale_end_ = 0;
+}
+
+std::uint64_t Gf1::step_of(int number, int rate) {
+    Step& s = steps_[static_cast<std::size_t>(number)];
+    const Gf1Voice& v = voices_[static_cast<std::size_t>(number)];
+    const int active = active_voices();
+    if (!s.known || s.frequency != v.frequency || s.active != active || s.rate != rate)
+        s = {true, v.frequency, active, rate, voice_step(v, rate)};
+    return s.value;
 }
 
 void Gf1::write16(word port, word value) {
@@ -257,12 +277,13 @@ void Gf1::render(float* out, int frames, int rate) {
     if (frames <= 0 || rate <= 0) return;
     std::lock_guard<std::mutex> g(lock_);
     if (!(reset_ & 1)) return;  // chip held in reset: nothing runs
+    refresh_taps();
     const int active = active_voices();
     float left[GF1_VOICES] = {}, right[GF1_VOICES] = {};
     std::uint64_t step[GF1_VOICES] = {};
     for (int v = 0; v < active; ++v) {
         voice_gains(v, &left[v], &right[v]);
-        step[v] = voice_step(voices_[static_cast<std::size_t>(v)], rate);
+        step[v] = step_of(v, rate);
     }
     // A block at a time: every running voice's samples first, then added to
     // the mix in voice order.
@@ -292,7 +313,7 @@ void Gf1::advance(int frames, int rate) {
     std::lock_guard<std::mutex> g(lock_);
     if (!(reset_ & 1)) return;
     const int active = active_voices();
-    for (int v = 0; v < active; ++v) advance_voice(voices_[static_cast<std::size_t>(v)], frames, rate);
+    for (int v = 0; v < active; ++v) advance_voice(voices_[static_cast<std::size_t>(v)], frames, step_of(v, rate));
 }
 
 std::uint64_t Gf1::voice_step(const Gf1Voice& v, int rate) const {
@@ -302,12 +323,11 @@ std::uint64_t Gf1::voice_step(const Gf1Voice& v, int rate) const {
 
 // The walk of render_voice without the samples: each frame first wraps or
 // stops a voice at or past its end, then moves it on by one step.
-void Gf1::advance_voice(Gf1Voice& v, int frames, int rate) {
+void Gf1::advance_voice(Gf1Voice& v, int frames, std::uint64_t step) {
     if (v.control & 3) return;
     const std::uint64_t start = pair_position(v.start_hi, v.start_lo);
     const std::uint64_t end = pair_position(v.end_hi, v.end_lo);
     const bool loop = (v.control & 8) != 0;
-    const std::uint64_t step = voice_step(v, rate);
     std::uint64_t pos = v.position;
     std::uint64_t left = static_cast<std::uint64_t>(frames);
     while (left > 0) {
@@ -366,8 +386,9 @@ int Gf1::voice_samples(Gf1Voice& v, float* samples, int frames, std::uint64_t st
             }
         }
         if (pos < limit) {
+            // All the rest of the block, or as many as start below `limit`.
             std::uint64_t count = static_cast<std::uint64_t>(frames - n);
-            if (step > 0) count = std::min(count, (limit - pos + step - 1) / step);
+            if (pos + (count - 1) * step >= limit) count = (limit - pos + step - 1) / step;
             gf1_interpolate(taps_.get(), pos, step, samples + n, static_cast<int>(count));
             pos += count * step;
             n += static_cast<int>(count);

@@ -96,7 +96,11 @@ class Gf1 final : public PortDevice, public SoundSource {
     int voice_samples(Gf1Voice& v, float* samples, int frames, std::uint64_t step);
     // Left and right gain of the voice (0 with the line out off).
     void voice_gains(int number, float* left, float* right);
-    void advance_voice(Gf1Voice& v, int frames, int rate);
+    void advance_voice(Gf1Voice& v, int frames, std::uint64_t step);
+    // voice_step of voice `number`, worked out again only when it changes.
+    std::uint64_t step_of(int number, int rate);
+    // Brings the taps of the bytes written since up to date.
+    void refresh_taps();
     // Position increment per output frame at `rate`, 32 fraction bits.
     std::uint64_t voice_step(const Gf1Voice& v, int rate) const;
 
@@ -107,6 +111,7 @@ class Gf1 final : public PortDevice, public SoundSource {
     std::unique_ptr<sbyte[], Free> memory_;
     std::unique_ptr<Gf1Tap[], Free> taps_;  // memory_ as the interpolation reads it
     dword written_low_ = GF1_MAX_MEMORY, written_end_ = 0;  // memory_ written since power-on
+    dword stale_low_ = GF1_MAX_MEMORY, stale_end_ = 0;      // and since the taps were made
     dword installed_;
     std::array<Gf1Voice, GF1_VOICES> voices_{};
     // Each voice's gains as last worked out, and what they were worked out from.
@@ -118,6 +123,13 @@ class Gf1 final : public PortDevice, public SoundSource {
         float left = 0.0f, right = 0.0f;
     };
     std::array<Gains, GF1_VOICES> gains_{};
+    struct Step {
+        bool known = false;
+        word frequency = 0;
+        int active = 0, rate = 0;
+        std::uint64_t value = 0;
+    };
+    std::array<Step, GF1_VOICES> steps_{};
     word base_ = 0;
     bool attached_ = false;
     byte mix_control_ = 3;

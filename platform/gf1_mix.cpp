@@ -8,15 +8,16 @@
 
 namespace {
 
-// The walk over memory: byte and fraction of each sample, on by `step`. Positions stay below 2^52, so the byte fits 32 bits.
+// The walk over memory: byte and fraction of each sample, on by `step`.
 struct Walk {
-    std::uint32_t index, fraction;
-    std::uint32_t step_low, step_high;
+    std::uint64_t index;
+    std::uint32_t fraction, step_low;
+    std::uint64_t step_high;
     Walk(std::uint64_t pos, std::uint64_t step)
-        : index(static_cast<std::uint32_t>(pos >> 32)),
+        : index(pos >> 32),
           fraction(static_cast<std::uint32_t>(pos)),
           step_low(static_cast<std::uint32_t>(step)),
-          step_high(static_cast<std::uint32_t>(step >> 32)) {}
+          step_high(step >> 32) {}
     void next() {
         const std::uint32_t moved = fraction + step_low;
         index += step_high + (moved < fraction ? 1u : 0u);

@@ -27,8 +27,10 @@ cpu() {
 }
 median() { tr ' ' '\n' | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
+# Each run writes a new file (removing the last one's is not timed).
 a="" b="" o=""
 for ((r = 0; r < runs; r++)); do
+    rm -f "$work"/*.wav
     a="$a $(cpu "$first/vorn-s3m" --wav "$work/vorn.wav" "$work/song.s3m")"
     [ -z "$second" ] || b="$b $(cpu "$second/vorn-s3m" --wav "$work/other.wav" "$work/song.s3m")"
     o="$o $(cpu openmpt123 --quiet --force --render "$work/song.s3m")"
