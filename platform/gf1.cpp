@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <memory>
-#include <new>
 
 #include "platform/gf1_mix.h"
 
@@ -21,23 +19,7 @@ std::uint64_t pair_position(dword first, dword second) {
 
 }  // namespace
 
-namespace {
-
-// Zeroed memory from calloc: the system hands out zero pages as they are
-// first touched, so the untouched part of a large array costs nothing.
-template <typename T>
-T* zeroed_array(std::size_t count) {
-    void* p = std::calloc(count, sizeof(T));
-    if (!p) throw std::bad_alloc();
-    return static_cast<T*>(p);
-}
-
-}  // namespace
-
-Gf1::Gf1(dword memory_bytes)
-    : memory_(zeroed_array<sbyte>(GF1_MAX_MEMORY)),
-      taps_(zeroed_array<Gf1Tap>(GF1_MAX_MEMORY)),
-      installed_(std::min(memory_bytes, GF1_MAX_MEMORY)) {
+Gf1::Gf1(dword memory_bytes) : installed_(std::min(memory_bytes, GF1_MAX_MEMORY)) {
     power_on();
 }
 
@@ -45,8 +27,8 @@ void Gf1::power_on() {
     std::lock_guard<std::mutex> g(lock_);
     // Only what was written since is not zero.
     if (written_low_ < written_end_) {
-        std::fill(memory_.get() + written_low_, memory_.get() + written_end_, 0);
-        std::fill(taps_.get() + (written_low_ > 0 ? written_low_ - 1 : 0), taps_.get() + written_end_, Gf1Tap{});
+        std::fill(memory_.data() + written_low_, memory_.data() + written_end_, 0);
+        std::fill(taps_.data() + (written_low_ > 0 ? written_low_ - 1 : 0), taps_.data() + written_end_, Gf1Tap{});
     }
     written_low_ = stale_low_ = GF1_MAX_MEMORY;
     written_end_ = stale_end_ = 0;
@@ -189,13 +171,19 @@ word Gf1::read_register(byte reg) {
 }
 
 void Gf1::write8(word port, byte value) {
+    const word offset = static_cast<word>(port - base_);
+    // The selects and the data latch are the port side's alone (mixing never
+    // reads them): they are written without the lock.
+    switch (offset) {
+    case 0x100: midi_control_ = value; return;
+    case 0x102: voice_select_ = value & 31; return;
+    case 0x103: register_select_ = value; return;
+    case 0x104: data_low_ = value; return;
+    default: break;
+    }
     std::lock_guard<std::mutex> g(lock_);
-    switch (static_cast<word>(port - base_)) {
+    switch (offset) {
     case 0x000: mix_control_ = value; break;
-    case 0x100: midi_control_ = value; break;
-    case 0x102: voice_select_ = value & 31; break;
-    case 0x103: register_select_ = value; break;
-    case 0x104: data_low_ = value; break;
     case 0x105:
         if (is_16bit(register_select_))
             write_register(register_select_, static_cast<word>(data_low_ | value << 8));
@@ -210,20 +198,23 @@ void Gf1::write8(word port, byte value) {
 }
 
 byte Gf1::read8(word port) {
-    std::lock_guard<std::mutex> g(lock_);
-    switch (static_cast<word>(port - base_)) {
+    const word offset = static_cast<word>(port - base_);
+    // Card memory, like the selects, is only ever written from the port side:
+    // reading it needs no lock either.
+    switch (offset) {
     case 0x006: return 0;  // no interrupt pending
     case 0x100: return 0;  // MIDI status: nothing received
     case 0x102: return voice_select_;
     case 0x103: return register_select_;
-    case 0x104: return static_cast<byte>(read_register(register_select_));
-    case 0x105: {
-        const word v = read_register(register_select_);
-        return static_cast<byte>(is_16bit(register_select_) ? v >> 8 : v);
-    }
     case 0x107: return dram_address_ < installed_ ? static_cast<byte>(memory_[dram_address_]) : 0xFF;
+    case 0x104:
+    case 0x105: break;
     default: return 0xFF;
     }
+    std::lock_guard<std::mutex> g(lock_);
+    const word v = read_register(register_select_);
+    if (offset == 0x104) return static_cast<byte>(v);
+    return static_cast<byte>(is_16bit(register_select_) ? v >> 8 : v);
 }
 
 void Gf1::store(dword address, sbyte value) {
@@ -282,6 +273,7 @@ void Gf1::render(float* out, int frames, int rate) {
     float left[GF1_VOICES] = {}, right[GF1_VOICES] = {};
     std::uint64_t step[GF1_VOICES] = {};
     for (int v = 0; v < active; ++v) {
+        if (voices_[static_cast<std::size_t>(v)].control & 3) continue;  // stopped: stays so while mixing
         voice_gains(v, &left[v], &right[v]);
         step[v] = step_of(v, rate);
     }
@@ -369,7 +361,7 @@ int Gf1::voice_samples(Gf1Voice& v, float* samples, int frames, std::uint64_t st
     const std::uint64_t end = pair_position(v.end_hi, v.end_lo);
     const bool loop = (v.control & 8) != 0;
 
-    const sbyte* mem = memory_.get();
+    const sbyte* mem = memory_.data();
     const std::uint64_t end_sample = end >> 32;
     // Below `limit` the sample after the current one still lies before the
     // end address, so it is the plain next byte of memory.
@@ -389,7 +381,7 @@ int Gf1::voice_samples(Gf1Voice& v, float* samples, int frames, std::uint64_t st
             // All the rest of the block, or as many as start below `limit`.
             std::uint64_t count = static_cast<std::uint64_t>(frames - n);
             if (pos + (count - 1) * step >= limit) count = (limit - pos + step - 1) / step;
-            gf1_interpolate(taps_.get(), pos, step, samples + n, static_cast<int>(count));
+            gf1_interpolate(taps_.data(), pos, step, samples + n, static_cast<int>(count));
             pos += count * step;
             n += static_cast<int>(count);
             continue;

@@ -21,14 +21,13 @@
 // modes are not used by the player and play as forward 8-bit voices.
 #pragma once
 #include <array>
-#include <cstdlib>
-#include <memory>
 #include <mutex>
 
 #include "platform/gf1_mix.h"
 #include "platform/ports.h"
 #include "platform/sound.h"
 #include "platform/types.h"
+#include "platform/zeroed_buffer.h"
 
 constexpr dword GF1_MAX_MEMORY = 1u << 20;
 constexpr int GF1_VOICES = 32;
@@ -105,11 +104,8 @@ class Gf1 final : public PortDevice, public SoundSource {
     std::uint64_t voice_step(const Gf1Voice& v, int rate) const;
 
     mutable std::mutex lock_;
-    struct Free {
-        void operator()(void* p) const { std::free(p); }
-    };
-    std::unique_ptr<sbyte[], Free> memory_;
-    std::unique_ptr<Gf1Tap[], Free> taps_;  // memory_ as the interpolation reads it
+    ZeroedBuffer<sbyte> memory_{GF1_MAX_MEMORY};
+    ZeroedBuffer<Gf1Tap> taps_{GF1_MAX_MEMORY};  // memory_ as the interpolation reads it
     dword written_low_ = GF1_MAX_MEMORY, written_end_ = 0;  // memory_ written since power-on
     dword stale_low_ = GF1_MAX_MEMORY, stale_end_ = 0;      // and since the taps were made
     dword installed_;
