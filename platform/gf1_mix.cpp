@@ -75,6 +75,15 @@ void gf1_mix(float* __restrict out, int frames, const float* const* voices, cons
     // added in order.
     int all = frames;
     for (int k = 0; k < count; ++k) all = std::min(all, made[k]);
+    // Each voice's left and right gain in all four lanes (for as many voices
+    // as a card has; more take the plain way below).
+    constexpr int MAX_VOICES = 32;
+    __m128 gains[2 * MAX_VOICES];
+    if (count > MAX_VOICES) all = 0;
+    for (int k = 0; k < std::min(count, MAX_VOICES); ++k) {
+        gains[2 * k] = _mm_set1_ps(left[k]);
+        gains[2 * k + 1] = _mm_set1_ps(right[k]);
+    }
     for (; j + 16 <= all; j += 16) {
         float* o = out + 2 * j;
         __m128 l0 = _mm_shuffle_ps(_mm_loadu_ps(o), _mm_loadu_ps(o + 4), _MM_SHUFFLE(2, 0, 2, 0));
@@ -86,7 +95,7 @@ void gf1_mix(float* __restrict out, int frames, const float* const* voices, cons
         __m128 l3 = _mm_shuffle_ps(_mm_loadu_ps(o + 24), _mm_loadu_ps(o + 28), _MM_SHUFFLE(2, 0, 2, 0));
         __m128 r3 = _mm_shuffle_ps(_mm_loadu_ps(o + 24), _mm_loadu_ps(o + 28), _MM_SHUFFLE(3, 1, 3, 1));
         for (int k = 0; k < count; ++k) {
-            const __m128 gl = _mm_set1_ps(left[k]), gr = _mm_set1_ps(right[k]);
+            const __m128 gl = gains[2 * k], gr = gains[2 * k + 1];
             const float* v = voices[k] + j;
             const __m128 s0 = _mm_loadu_ps(v), s1 = _mm_loadu_ps(v + 4), s2 = _mm_loadu_ps(v + 8),
                          s3 = _mm_loadu_ps(v + 12);
@@ -115,8 +124,8 @@ void gf1_mix(float* __restrict out, int frames, const float* const* voices, cons
         __m128 r = _mm_shuffle_ps(_mm_loadu_ps(o), _mm_loadu_ps(o + 4), _MM_SHUFFLE(3, 1, 3, 1));
         for (int k = 0; k < count; ++k) {
             const __m128 s = _mm_loadu_ps(voices[k] + j);
-            l = _mm_add_ps(l, _mm_mul_ps(s, _mm_set1_ps(left[k])));
-            r = _mm_add_ps(r, _mm_mul_ps(s, _mm_set1_ps(right[k])));
+            l = _mm_add_ps(l, _mm_mul_ps(s, gains[2 * k]));
+            r = _mm_add_ps(r, _mm_mul_ps(s, gains[2 * k + 1]));
         }
         _mm_storeu_ps(o, _mm_unpacklo_ps(l, r));
         _mm_storeu_ps(o + 4, _mm_unpackhi_ps(l, r));
