@@ -97,6 +97,12 @@ bool Gf1::is_16bit(byte reg) const {
     }
 }
 
+bool Gf1::mixer_reads(byte reg) {
+    // The voices, the number of active voices and the reset register. The
+    // DMA, DRAM address, timer and sampling registers are the port side's.
+    return reg <= 0x0E || reg == 0x4C;
+}
+
 void Gf1::write_register(byte reg, word value) {
     Gf1Voice& v = voices_[voice_select_];
     const byte b = static_cast<byte>(value);
@@ -179,17 +185,20 @@ void Gf1::write8(word port, byte value) {
     case 0x102: voice_select_ = value & 31; return;
     case 0x103: register_select_ = value; return;
     case 0x104: data_low_ = value; return;
+    case 0x105: {
+        std::unique_lock<std::mutex> g(lock_, std::defer_lock);
+        if (mixer_reads(register_select_)) g.lock();
+        if (is_16bit(register_select_))
+            write_register(register_select_, static_cast<word>(data_low_ | value << 8));
+        else
+            write_register(register_select_, value);
+        return;
+    }
     default: break;
     }
     std::lock_guard<std::mutex> g(lock_);
     switch (offset) {
     case 0x000: mix_control_ = value; break;
-    case 0x105:
-        if (is_16bit(register_select_))
-            write_register(register_select_, static_cast<word>(data_low_ | value << 8));
-        else
-            write_register(register_select_, value);
-        break;
     case 0x107:
         if (dram_address_ < installed_) store(dram_address_, static_cast<sbyte>(value));
         break;
@@ -250,7 +259,8 @@ void Gf1::write16(word port, word value) {
         PortDevice::write16(port, value);
         return;
     }
-    std::lock_guard<std::mutex> g(lock_);
+    std::unique_lock<std::mutex> g(lock_, std::defer_lock);
+    if (mixer_reads(register_select_)) g.lock();
     if (is_16bit(register_select_))
         write_register(register_select_, value);
     else

@@ -88,6 +88,9 @@ class Gf1 final : public PortDevice, public SoundSource {
     void write_register(byte reg, word value);
     word read_register(byte reg);
     bool is_16bit(byte reg) const;
+    // Whether mixing reads what register `reg` holds: only those are written
+    // under the lock.
+    static bool mixer_reads(byte reg);
     // Writes a byte of card memory (and the taps that read it).
     void store(dword address, sbyte value);
     // The voice's next `frames` samples (at most: fewer when it stops), its
