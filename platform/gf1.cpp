@@ -239,8 +239,10 @@ void Gf1::refresh_taps() {
     // A byte's tap reads the next byte too: the one before the first written
     // byte changes as well.
     const dword from = stale_low_ > 0 ? stale_low_ - 1 : 0;
-    for (dword a = from; a < stale_end_; ++a)
-        taps_[a] = gf1_tap(memory_[a], a + 1 < GF1_MAX_MEMORY ? memory_[a + 1] : 0);
+    // The top byte has no next one: its tap looks at a zero.
+    const dword last = std::min(stale_end_, GF1_MAX_MEMORY - 1) - 1;
+    if (from <= last) gf1_make_taps(memory_.data(), taps_.data(), from, last);
+    if (stale_end_ == GF1_MAX_MEMORY) taps_[GF1_MAX_MEMORY - 1] = gf1_tap(memory_[GF1_MAX_MEMORY - 1], 0);
     stale_low_ = GF1_MAX_MEMORY;
     stale_end_ = 0;
 }

@@ -27,6 +27,32 @@ struct Walk {
 
 }  // namespace
 
+void gf1_make_taps(const sbyte* mem, Gf1Tap* taps, std::uint32_t first, std::uint32_t last) {
+    std::uint32_t a = first;
+#ifdef __SSE2__
+    // Eight at a time: the bytes widened to words and words to integers by
+    // shifts that keep the sign, then converted (exactly) to floats.
+    const __m128 scale = _mm_set1_ps(1.0f / 4294967296.0f);
+    auto floats = [](__m128i bytes, __m128* low, __m128* high) {
+        const __m128i words = _mm_srai_epi16(_mm_unpacklo_epi8(bytes, bytes), 8);
+        *low = _mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpacklo_epi16(words, words), 16));
+        *high = _mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpackhi_epi16(words, words), 16));
+    };
+    for (; a + 7 <= last; a += 8) {
+        __m128 s0, s1, n0, n1;
+        floats(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(mem + a)), &s0, &s1);
+        floats(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(mem + a + 1)), &n0, &n1);
+        const __m128 d0 = _mm_mul_ps(_mm_sub_ps(n0, s0), scale), d1 = _mm_mul_ps(_mm_sub_ps(n1, s1), scale);
+        float* t = &taps[a].s;
+        _mm_storeu_ps(t, _mm_unpacklo_ps(s0, d0));
+        _mm_storeu_ps(t + 4, _mm_unpackhi_ps(s0, d0));
+        _mm_storeu_ps(t + 8, _mm_unpacklo_ps(s1, d1));
+        _mm_storeu_ps(t + 12, _mm_unpackhi_ps(s1, d1));
+    }
+#endif
+    for (; a <= last; ++a) taps[a] = gf1_tap(mem[a], mem[a + 1]);
+}
+
 void gf1_interpolate(const Gf1Tap* taps, std::uint64_t pos, std::uint64_t step, float* __restrict out, int count) {
     int j = 0;
 #ifdef __SSE2__

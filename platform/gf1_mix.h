@@ -18,6 +18,10 @@ inline Gf1Tap gf1_tap(sbyte value, sbyte next) {
     return {s, (static_cast<float>(next) - s) * (1.0f / 4294967296.0f)};
 }
 
+// taps[a] = gf1_tap(mem[a], mem[a + 1]) for a from `first` up to `last`
+// (mem[last + 1] is read too).
+void gf1_make_taps(const sbyte* mem, Gf1Tap* taps, std::uint32_t first, std::uint32_t last);
+
 // `count` samples from `pos` on by `step` (positions with 32 fraction bits):
 // sample j lies between bytes i = (pos + j x step) >> 32 and i + 1 and is
 // s0 + (s1 - s0) x f in float, f = the position's fraction as a float over

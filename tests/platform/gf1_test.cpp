@@ -293,6 +293,11 @@ TEST_F(Gf1Test, MixesEveryFrameExactlyAsWorkedOutOneAtATime) {
           {2000, 2000, 2010, 2000, 0, 0xF000, 8},
           {3000, 3000, 3500, 700, 3, 0xF000, 6}},
          {1, 50, 256, 300, 37, 1000}},
+        {"at the top of memory",
+         0xCD,
+         44100,
+         {{0xFFFC0, 0xFFFC0, 0xFFFFF, 700, 8, 0xF000, 7}, {0xFFFF0, 0xFFFF0, 0xFFFFF, 3000, 0, 0xF000, 9}},
+         {100, 1000}},
         {"short loops and standing still",
          0xCD,
          22050,
@@ -302,7 +307,10 @@ TEST_F(Gf1Test, MixesEveryFrameExactlyAsWorkedOutOneAtATime) {
           {4000, 4000, 4000, 1024, 8, 0xF800, 10}},
          {7, 256, 513}},
     };
-    std::vector<sbyte> memory(4096);
+    std::vector<sbyte> memory(GF1_MAX_MEMORY);
+    std::vector<dword> written;
+    for (dword a = 0; a < 4096; ++a) written.push_back(a);
+    for (dword a = GF1_MAX_MEMORY - 100; a < GF1_MAX_MEMORY; ++a) written.push_back(a);
     std::uint32_t seed = 12345;
     auto random_byte = [&] {
         seed = seed * 1103515245u + 12345u;
@@ -312,9 +320,9 @@ TEST_F(Gf1Test, MixesEveryFrameExactlyAsWorkedOutOneAtATime) {
         SCOPED_TRACE(c.what);
         card = std::make_unique<Gf1>();
         // Every byte written, then some written again, out of order.
-        for (dword a = 0; a < memory.size(); ++a) poke(a, random_byte());
+        for (dword a : written) poke(a, random_byte());
         for (int n = 0; n < 2000; ++n) poke((random_byte() << 4 | random_byte() >> 4) & 4095, random_byte());
-        for (dword a = 0; a < memory.size(); ++a) memory[a] = static_cast<sbyte>(peek(a));
+        for (dword a : written) memory[a] = static_cast<sbyte>(peek(a));
         run(c.active);
         for (std::size_t v = 0; v < c.voices.size(); ++v) {
             const Voice& x = c.voices[v];
