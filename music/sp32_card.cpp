@@ -43,6 +43,9 @@ void set_dram_address(dword address) {
     write8(0x44, static_cast<byte>(address >> 16));
 }
 
+// Port writes a sample upload hands to the bus at once.
+constexpr std::size_t UPLOAD_RUN = 768;
+
 void clear_interrupts() {
     inp(port(0x006));
     read8(0x41);
@@ -137,17 +140,33 @@ void SP_UPLOADSAMPLE(int instrument) {
     dword high = SP_GUSADDRESS >> 16;
     word low = static_cast<word>(SP_GUSADDRESS);
     write8(0x44, static_cast<byte>(high));
+    // Each byte: the low address word into register 0x43, then the byte to
+    // the data port; register 0x44 again where the low word wraps. Handed to
+    // the bus in runs.
+    const word select = port(0x103), data_word = port(0x104), data_high = port(0x105), dram = port(0x107);
+    PortWrite run[UPLOAD_RUN];
+    std::size_t n = 0;
+    bool selected = false;
     for (dword k = 0; k < length; ++k) {
         // Sample bytes the image does not hold are sent as silence.
         const dword at = source + k * stride;
         const byte unsigned_byte = at < SP_MODULESIZE ? SP_MODULE[at] : 0x80;
-        write16(0x43, low);
-        outp(port(0x107), static_cast<byte>(unsigned_byte ^ 0x80));
+        if (!selected) run[n++] = {select, 0x43, false};
+        selected = true;
+        run[n++] = {data_word, low, true};
+        run[n++] = {dram, static_cast<byte>(unsigned_byte ^ 0x80), false};
         if (++low == 0) {
             ++high;
-            write8(0x44, static_cast<byte>(high));
+            run[n++] = {select, 0x44, false};
+            run[n++] = {data_high, static_cast<byte>(high), false};
+            selected = false;
+        }
+        if (n + 5 > UPLOAD_RUN) {
+            outp_run(run, n);
+            n = 0;
         }
     }
+    outp_run(run, n);
     enable_interrupts();
 }
 

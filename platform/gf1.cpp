@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 
+#include "platform/checked_range.h"
 #include "platform/gf1_mix.h"
 
 namespace {
@@ -177,28 +179,40 @@ word Gf1::read_register(byte reg) {
 }
 
 void Gf1::write8(word port, byte value) {
-    const word offset = static_cast<word>(port - base_);
-    // The selects and the data latch are the port side's alone (mixing never
-    // reads them): they are written without the lock.
+    if (port_side_only(static_cast<word>(port - base_))) {
+        write8_locked(port, value);
+        return;
+    }
+    std::lock_guard<std::mutex> g(lock_);
+    write8_locked(port, value);
+}
+
+bool Gf1::port_side_only(word offset) const {
+    // The selects, the data latch and the registers mixing never reads (see
+    // mixer_reads) belong to the port side alone: they need no lock.
     switch (offset) {
-    case 0x100: midi_control_ = value; return;
-    case 0x102: voice_select_ = value & 31; return;
-    case 0x103: register_select_ = value; return;
-    case 0x104: data_low_ = value; return;
-    case 0x105: {
-        std::unique_lock<std::mutex> g(lock_, std::defer_lock);
-        if (mixer_reads(register_select_)) g.lock();
+    case 0x100:
+    case 0x102:
+    case 0x103:
+    case 0x104: return true;
+    case 0x105: return !mixer_reads(register_select_);
+    default: return false;
+    }
+}
+
+void Gf1::write8_locked(word port, byte value) {
+    switch (static_cast<word>(port - base_)) {
+    case 0x000: mix_control_ = value; break;
+    case 0x100: midi_control_ = value; break;
+    case 0x102: voice_select_ = value & 31; break;
+    case 0x103: register_select_ = value; break;
+    case 0x104: data_low_ = value; break;
+    case 0x105:
         if (is_16bit(register_select_))
             write_register(register_select_, static_cast<word>(data_low_ | value << 8));
         else
             write_register(register_select_, value);
-        return;
-    }
-    default: break;
-    }
-    std::lock_guard<std::mutex> g(lock_);
-    switch (offset) {
-    case 0x000: mix_control_ = value; break;
+        break;
     case 0x107:
         if (dram_address_ < installed_) store(dram_address_, static_cast<sbyte>(value));
         break;
@@ -257,16 +271,62 @@ std::uint64_t Gf1::step_of(int number, int rate) {
 }
 
 void Gf1::write16(word port, word value) {
-    if (static_cast<word>(port - base_) != 0x104) {
-        PortDevice::write16(port, value);
+    // A word to the data port writes the selected register; any other is two
+    // byte writes.
+    const word offset = static_cast<word>(port - base_);
+    if (offset == 0x104 ? !mixer_reads(register_select_) : port_side_only(offset) && port_side_only(static_cast<word>(offset + 1))) {
+        write16_locked(port, value);
         return;
     }
-    std::unique_lock<std::mutex> g(lock_, std::defer_lock);
-    if (mixer_reads(register_select_)) g.lock();
+    std::lock_guard<std::mutex> g(lock_);
+    write16_locked(port, value);
+}
+
+void Gf1::write16_locked(word port, word value) {
+    if (static_cast<word>(port - base_) != 0x104) {
+        write8_locked(port, static_cast<byte>(value));
+        write8_locked(static_cast<word>(port + 1), static_cast<byte>(value >> 8));
+        return;
+    }
     if (is_16bit(register_select_))
         write_register(register_select_, value);
     else
         write_register(register_select_, static_cast<word>(value >> 8));
+}
+
+RANGE_CHECKED void Gf1::write_run(const PortWrite* writes, std::size_t count) {
+    check_range(writes, count * sizeof *writes);
+    std::lock_guard<std::mutex> g(lock_);
+    // The writes of a sample upload (register select, the DRAM address word,
+    // the data port) work on local copies of the registers they touch; any
+    // other write goes the single-write way, the copies put back around it.
+    const word base = base_;
+    const dword installed = installed_;
+    if (installed > memory_.size()) std::abort();  // every store below is to an address under `installed`
+    byte select = register_select_;
+    dword dram = dram_address_;
+    for (std::size_t i = 0; i < count; ++i) {
+        const PortWrite& w = writes[i];
+        const word offset = static_cast<word>(w.port - base);
+        if (offset == 0x103 && !w.wide) {
+            select = static_cast<byte>(w.value);
+        } else if (offset == 0x104 && w.wide && select == 0x43) {
+            dram = (dram & 0xF0000) | w.value;
+        } else if (offset == 0x107 && !w.wide) {
+            if (dram < installed) store(dram, static_cast<sbyte>(w.value));
+        } else {
+            register_select_ = select;
+            dram_address_ = dram;
+            if (w.wide)
+                write16_locked(w.port, w.value);
+            else
+                write8_locked(w.port, static_cast<byte>(w.value));
+            select = register_select_;
+            dram = dram_address_;
+        }
+    }
+    register_select_ = select;
+    dram_address_ = dram;
 }
 
 word Gf1::read16(word port) {

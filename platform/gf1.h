@@ -62,6 +62,8 @@ class Gf1 final : public PortDevice, public SoundSource {
     byte read8(word port) override;
     void write16(word port, word value) override;
     word read16(word port) override;
+    // Takes the card's lock once for the whole run.
+    void write_run(const PortWrite* writes, std::size_t count) override;
 
     void render(float* out, int frames, int rate) override;
     // Voices end up exactly where render would leave them (positions, loops,
@@ -85,12 +87,19 @@ class Gf1 final : public PortDevice, public SoundSource {
     static dword register_address(dword first, dword second);
 
   private:
+    // The port writes themselves: with the lock held, or without it where
+    // port_side_only says mixing reads nothing they touch.
+    void write8_locked(word port, byte value);
+    void write16_locked(word port, word value);
     void write_register(byte reg, word value);
     word read_register(byte reg);
     bool is_16bit(byte reg) const;
     // Whether mixing reads what register `reg` holds: only those are written
     // under the lock.
     static bool mixer_reads(byte reg);
+    // Whether a write to the port at `offset` from the base touches nothing
+    // mixing reads.
+    bool port_side_only(word offset) const;
     // Writes a byte of card memory (and the taps that read it).
     void store(dword address, sbyte value);
     // The voice's next `frames` samples (at most: fewer when it stops), its

@@ -22,7 +22,7 @@ PngFrameWriter::~PngFrameWriter() {
 }
 
 void PngFrameWriter::add(const std::uint8_t* rgb, std::uint64_t number) {
-    const std::size_t bytes = static_cast<std::size_t>(SCREEN_WIDTH) * SCREEN_HEIGHT * 3;
+    const std::size_t row = static_cast<std::size_t>(SCREEN_WIDTH) * 3;
     std::unique_lock<std::mutex> lock(mutex_);
     job_done_.wait(lock, [&] { return waiting_.size() < max_waiting_; });
     std::vector<std::uint8_t> buffer;
@@ -31,7 +31,8 @@ void PngFrameWriter::add(const std::uint8_t* rgb, std::uint64_t number) {
         spare_.pop_back();
     }
     lock.unlock();
-    buffer.assign(rgb, rgb + bytes);
+    buffer.resize((row + 1) * SCREEN_HEIGHT);
+    for (int y = 0; y < SCREEN_HEIGHT; ++y) png_row(buffer.data(), rgb, row, y);
     lock.lock();
     waiting_.push_back({number, std::move(buffer)});
     lock.unlock();
@@ -56,10 +57,10 @@ void PngFrameWriter::work() {
         job_done_.notify_all();
         char name[32];
         std::snprintf(name, sizeof name, "/frame-%06llu.png", static_cast<unsigned long long>(job.number));
-        const bool written = write_png(dir_ + name, job.rgb.data(), SCREEN_WIDTH, SCREEN_HEIGHT);
+        const bool written = write_png_rows(dir_ + name, job.rows.data(), SCREEN_WIDTH, SCREEN_HEIGHT, PngOptions{});
         lock.lock();
         if (!written) failed_ = true;
-        spare_.push_back(std::move(job.rgb));
+        spare_.push_back(std::move(job.rows));
         --busy_;
         job_done_.notify_all();
     }

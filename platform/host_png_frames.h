@@ -26,7 +26,7 @@ class PngFrameWriter {
   private:
     struct Job {
         std::uint64_t number;
-        std::vector<std::uint8_t> rgb;
+        std::vector<std::uint8_t> rows;  // as png_row lays them out
     };
     void work();
 

@@ -4,7 +4,7 @@
 #
 #   scripts/fuzz.sh [TARGET] [SECONDS]
 #
-# TARGET is archive, s3m, object, options or all (the default); each runs for
+# TARGET is archive, s3m, object, options, deflate or all (the default); each runs for
 # SECONDS (default 60). The seeds come from fuzz/corpus/TARGET (and the test
 # modules for s3m); what a run finds new is kept in build-fuzz/corpus/TARGET
 # for the next run. A crash, leak, timeout or sanitizer report stops the run
@@ -15,9 +15,9 @@ cd "$(dirname "$0")/.."
 target=${1:-all}
 seconds=${2:-60}
 case "$target" in
-    all) targets="archive s3m object options" ;;
-    archive | s3m | object | options) targets=$target ;;
-    *) echo "fuzz.sh: unknown target '$target' (archive, s3m, object, options or all)" >&2; exit 2 ;;
+    all) targets="archive s3m object options deflate" ;;
+    archive | s3m | object | options | deflate) targets=$target ;;
+    *) echo "fuzz.sh: unknown target '$target' (archive, s3m, object, options, deflate or all)" >&2; exit 2 ;;
 esac
 
 scripts/deps.sh clang libclang-rt-14-dev
@@ -34,6 +34,7 @@ for t in $targets; do
         s3m) max_len=8192; seeds="$seeds tests/data/s3m" ;;
         object) max_len=8192 ;;
         options) max_len=512 ;;
+        deflate) max_len=16384 ;;
     esac
     mkdir -p "build-fuzz/corpus/$t"
     echo "fuzz.sh: $t for $seconds s"

@@ -9,10 +9,23 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/checked_range.h"
 #include "vector/vect_sys.h"
 #include "video/drav20.h"
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace {
+
+#ifdef __SSE2__
+// start, start + step, start + 2 step, start + 3 step (wrapping).
+inline __m128i lanes(dword start, dword step) {
+    return _mm_set_epi32(static_cast<int>(start + 3 * step), static_cast<int>(start + 2 * step),
+                         static_cast<int>(start + step), static_cast<int>(start));
+}
+#endif
 
 constexpr sdword NO_ROW_LOW = 262144;
 constexpr sdword NO_ROW_HIGH = -262144;
@@ -28,7 +41,17 @@ struct corner {
 inline sdword absd(sdword v) { return v < 0 ? -v : v; }
 
 // Records, for each frame row the edge crosses, the first point the walk
-// reaches on it. The walk runs from the lower end upwards.
+// reaches on it. The walk runs from the lower end upwards, one step of x
+// (mostly horizontal edges) or of y (mostly vertical ones) at a time, with
+// Bresenham's error term choosing when the other coordinate moves; u and v
+// advance by du and dv every step.
+//
+// Mostly horizontal: the walk moves up a row after step k exactly when
+// 2dy(k + 1) + dx reaches the next multiple of 2dx, so row j (counted up
+// from the start) is first reached at step ceil((2dx j - dx) / 2dy). Those
+// steps are worked out row by row (a quotient and a remainder), and the
+// point at step k is x + k sx, u + k du, v + k dv, with u and v wrapping as
+// the repeated additions do.
 void scan_edge(corner s, corner e) {
     if (s.y < e.y) std::swap(s, e);
     const sdword dx = absd(e.x - s.x);
@@ -39,42 +62,50 @@ void scan_edge(corner s, corner e) {
 
     const bool xmajor = dx >= dy;
     const sdword n = xmajor ? dx + 1 : dy + 1;
-    sdword err = xmajor ? 2 * dy - dx : 2 * dx - dy;
     const sdword du = wsub(e.u, s.u) / n;
     const sdword dv = wsub(e.v, s.v) / n;
-
-    sdword x = s.x, y = s.y, u = s.u, v = s.v;
-    bool record = true;
-    for (sdword k = 0; k < n; ++k) {
-        if (record && y >= 0 && y < boundy) {
+    const dword rows = static_cast<dword>(std::max<sdword>(boundy, 0));
+    auto put = [&](sdword y, sdword x, sdword u, sdword v) {
+        if (static_cast<dword>(y) < rows) {
             table[y].data = x;
             table[y].texturex = u;
             table[y].texturey = v;
-            miny = std::min(miny, y);
-            maxy = std::max(maxy, y);
         }
-        if (xmajor) {
-            if (err < 0) {
-                err += 2 * dy;
-                record = false;
-            } else {
-                err += 2 * (dy - dx);
-                --y;
-                record = true;
+    };
+
+    put(s.y, s.x, s.u, s.v);
+    if (xmajor) {
+        if (dy > 0) {
+            const sdword q = (2 * dx) / (2 * dy), p = (2 * dx) % (2 * dy);
+            sdword k = (dx + 2 * dy - 1) / (2 * dy);  // the step that reaches row 1
+            sdword r = 2 * dy * k - dx;               // 2dy k - (2dx j - dx), 0 <= r < 2dy
+            for (sdword j = 1; j <= dy; ++j) {
+                put(s.y - j, s.x + sx * k, wadd(s.u, wmul(k, du)), wadd(s.v, wmul(k, dv)));
+                const sdword carry = r < p ? 1 : 0;
+                k += q + carry;
+                r += carry * 2 * dy - p;
             }
-            x += sx;
-        } else {
-            if (err < 0) {
-                err += 2 * dx;
-            } else {
-                err += 2 * (dx - dy);
-                x += sx;
-            }
-            --y;
-            record = true;
         }
-        u = wadd(u, du);
-        v = wadd(v, dv);
+    } else {
+        // A row every step; x moves when the error term is not negative.
+        sdword err = 2 * dx - dy;
+        const sdword side_step = 2 * (dx - dy), straight_step = 2 * dx;
+        sdword x = s.x, u = s.u, v = s.v;
+        for (sdword j = 1; j <= dy; ++j) {
+            const sdword side = ~(err >> 31);  // all ones when err >= 0
+            err += straight_step + (side & (side_step - straight_step));
+            x += side & sx;
+            u = wadd(u, du);
+            v = wadd(v, dv);
+            put(s.y - j, x, u, v);
+        }
+    }
+    // The rows from the start down to the end's, within the frame.
+    const sdword low = std::max<sdword>(s.y - dy, 0);
+    const sdword high = std::min<sdword>(s.y, boundy - 1);
+    if (low <= high) {
+        miny = std::min(miny, low);
+        maxy = std::max(maxy, high);
     }
 }
 
@@ -108,22 +139,63 @@ void fill_spans(const byte* map) {
         }
         if (xr >= boundx) xr = lastcol;
 
-        dword texel = ((static_cast<dword>(ul) >> 16) + 256 * (static_cast<dword>(vl) >> 16)) & 0xFFFF;
-        dword accu = 0, accv = 0;
+        // The fractions carry into the texel index, at most 1 a step: after
+        // k steps the carries add up to k * fu >> 16 (and k * fv >> 16), and
+        // a span is narrower than 65,536 pixels, so each pixel's texel
+        // follows from k alone (256 * (kv >> 16) is kv >> 8 without its low
+        // byte).
+        dword base = (static_cast<dword>(ul) >> 16) + 256 * (static_cast<dword>(vl) >> 16);
+        dword ku = 0, kv = 0;
         byte* dst = picbuff + static_cast<dword>(y) * rowstride + static_cast<dword>(xl) * 3;
-        for (sdword x = xl; x <= xr; ++x) {
-            const byte* src = map + texel * 3;
-            dst[0] = src[0];
-            dst[1] = src[1];
-            dst[2] = src[2];
-            dst += 3;
-            // The fractions carry into the texel index (a carry is at most 1).
-            accu += fu;
-            accv += fv;
-            texel = (texel + advance + (accu >> 16) + 256 * (accv >> 16)) & 0xFFFF;
-            accu &= 0xFFFF;
-            accv &= 0xFFFF;
+        // Four bytes at a time where the fourth is the next pixel's (written
+        // over next) and the map's: not for the span's last pixel, nor for
+        // the map's last texel.
+        sdword x = xl;
+#ifdef __SSE2__
+        // Four pixels' texels at once.
+        __m128i vbase = lanes(base, advance), vku = lanes(0, fu), vkv = lanes(0, fv);
+        const __m128i bases4 = _mm_set1_epi32(static_cast<int>(4 * advance));
+        const __m128i fu4 = _mm_set1_epi32(static_cast<int>(4 * fu)), fv4 = _mm_set1_epi32(static_cast<int>(4 * fv));
+        const __m128i low16 = _mm_set1_epi32(0xFFFF), row_bits = _mm_set1_epi32(static_cast<int>(0xFFFFFF00u));
+        for (; x + 4 <= xr; x += 4) {
+            const __m128i t = _mm_and_si128(_mm_add_epi32(_mm_add_epi32(vbase, _mm_srli_epi32(vku, 16)),
+                                                          _mm_and_si128(_mm_srli_epi32(vkv, 8), row_bits)),
+                                            low16);
+            alignas(16) dword texels[4];
+            _mm_store_si128(reinterpret_cast<__m128i*>(texels), t);
+            for (int i = 0; i < 4; ++i) {
+                const byte* src = map + texels[i] * 3;
+                if (texels[i] != 0xFFFF) {
+                    std::memcpy(dst, src, 4);
+                } else {
+                    std::memcpy(dst, src, 3);
+                }
+                dst += 3;
+            }
+            vbase = _mm_add_epi32(vbase, bases4);
+            vku = _mm_add_epi32(vku, fu4);
+            vkv = _mm_add_epi32(vkv, fv4);
         }
+        const dword done = static_cast<dword>(x - xl);
+        base += done * advance;
+        ku += done * fu;
+        kv += done * fv;
+#endif
+        for (; x < xr; ++x) {
+            const dword texel = (base + (ku >> 16) + ((kv >> 8) & 0xFFFFFF00u)) & 0xFFFF;
+            const byte* src = map + texel * 3;
+            if (texel != 0xFFFF) {
+                std::memcpy(dst, src, 4);
+            } else {
+                std::memcpy(dst, src, 3);
+            }
+            dst += 3;
+            base += advance;
+            ku += fu;
+            kv += fv;
+        }
+        const dword texel = (base + (ku >> 16) + ((kv >> 8) & 0xFFFFFF00u)) & 0xFFFF;
+        std::memcpy(dst, map + texel * 3, 3);
     }
 }
 
@@ -177,6 +249,50 @@ void fill_envface(dword f) {
     fill_face(fc, creat_vem, texturemaps + static_cast<dword>(fc.phong) * MAPSIZE);
 }
 
+namespace {
+
+// `count` texels of the glow's row from the first phong map into `glow`,
+// stepping `whole` texels and `frac` / 65,536 more per column (the texel
+// index wraps inside the map). Texel xx is texel + xx whole + the carries of
+// accu + xx frac (as in the spans). Texels are copied four bytes at a time,
+// the fourth written over by the next (`glow` has room for the last one's),
+// except the map's last texel.
+RANGE_CHECKED void gather_glow(byte* glow, int count, dword& texel, dword& accu, dword whole, dword frac) {
+    check_range(glow, 3 * static_cast<std::size_t>(count) + 1);
+    static_assert(sizeof phongmaps >= MAPSIZE, "a texel index below 65,536 stays inside the first map");
+    auto gather = [glow](int xx, dword t) {
+        if (t != 0xFFFF) {
+            std::memcpy(glow + 3 * xx, phongmaps + t * 3, 4);
+        } else {
+            std::memcpy(glow + 3 * xx, phongmaps + t * 3, 3);
+        }
+    };
+    int xx = 0;
+#ifdef __SSE2__
+    __m128i vtexel = lanes(texel, whole), vaccu = lanes(accu, frac);
+    const __m128i whole4 = _mm_set1_epi32(static_cast<int>(4 * whole));
+    const __m128i frac4 = _mm_set1_epi32(static_cast<int>(4 * frac));
+    const __m128i low16 = _mm_set1_epi32(0xFFFF);
+    for (; xx + 4 <= count; xx += 4) {
+        alignas(16) dword texels[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(texels),
+                        _mm_and_si128(_mm_add_epi32(vtexel, _mm_srli_epi32(vaccu, 16)), low16));
+        for (int i = 0; i < 4; ++i) gather(xx + i, texels[i]);
+        vtexel = _mm_add_epi32(vtexel, whole4);
+        vaccu = _mm_add_epi32(vaccu, frac4);
+    }
+#endif
+    for (; xx < count; ++xx) {
+        const dword k = static_cast<dword>(xx);
+        gather(xx, (texel + k * whole + ((accu + k * frac) >> 16)) & 0xFFFF);
+    }
+    const dword reach = accu + static_cast<dword>(count) * frac;
+    texel = (texel + static_cast<dword>(count) * whole + (reach >> 16)) & 0xFFFF;
+    accu = reach & 0xFFFF;
+}
+
+}  // namespace
+
 void put_light(dword f) {
     const dword a = disabled_f[f].a;
     const std::int64_t x1 = persp_v[a].x >> 16;
@@ -219,19 +335,14 @@ void put_light(dword f) {
     dword rowtexel = (su + 256 * sv) & 0xFFFF;
     dword accv = 0;
     // A row at a time: the glow's texels gathered, then added in one pass.
-    byte glow[3 * 2048];
+    byte glow[3 * 2048 + 1];
     for (std::int64_t yy = 0; yy < rows; ++yy) {
         byte* dst = picbuff + static_cast<dword>(Y0 + yy) * rowstride + static_cast<dword>(X0) * 3;
         dword texel = rowtexel;
         dword accu = 0;
         for (std::int64_t done = 0; done < cols;) {  // rows wider than the buffer go in parts
             const int part = static_cast<int>(std::min<std::int64_t>(cols - done, 2048));
-            for (int xx = 0; xx < part; ++xx) {
-                std::memcpy(glow + 3 * xx, phongmaps + texel * 3, 3);
-                accu += frac;
-                texel = (texel + whole + (accu >> 16)) & 0xFFFF;
-                accu &= 0xFFFF;
-            }
+            gather_glow(glow, part, texel, accu, whole, frac);
             add_saturating(dst + 3 * done, glow, 3 * part);
             done += part;
         }

@@ -1,6 +1,11 @@
 // Block routines that compose frames, and the retrace wait.
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+#include "platform/checked_range.h"
 #include "platform/ports.h"
 #include "video/drav20.h"
 
@@ -29,25 +34,25 @@ void putlogo(const byte* source, byte* destination, dword length) {
     copy_where(source, destination, length / 2, [](byte b) { return b >= 150; });
 }
 
-namespace {
-
-// dst[i] + src[i] for i < BYTES, saturating at 255.
-template <int BYTES>
-inline void add_block(byte* __restrict dst, const byte* __restrict src) {
-    for (int i = 0; i < BYTES; ++i) {
-        const int sum = dst[i] + src[i];
-        dst[i] = static_cast<byte>(sum > 255 ? 255 : sum);
+// Sixteen bytes at a time with the processor's saturating byte add where
+// there is one, then one byte at a time; both ranges checked once.
+RANGE_CHECKED void add_saturating(byte* destination, const byte* source, int bytes) {
+    if (bytes > 0) {
+        check_range(destination, static_cast<std::size_t>(bytes));
+        check_range(source, static_cast<std::size_t>(bytes));
     }
-}
-
-}  // namespace
-
-// Blocks of 64 bytes the compiler turns into vector code, then one byte at
-// a time.
-void add_saturating(byte* destination, const byte* source, int bytes) {
     int i = 0;
-    for (; i + 64 <= bytes; i += 64) add_block<64>(destination + i, source + i);
-    for (; i < bytes; ++i) add_block<1>(destination + i, source + i);
+#ifdef __SSE2__
+    for (; i + 16 <= bytes; i += 16) {
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(destination + i));
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(destination + i), _mm_adds_epu8(d, s));
+    }
+#endif
+    for (; i < bytes; ++i) {
+        const int sum = destination[i] + source[i];
+        destination[i] = static_cast<byte>(sum > 255 ? 255 : sum);
+    }
 }
 
 void putbox(const byte* source, byte* destination, sdword offset) {

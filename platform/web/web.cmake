@@ -13,7 +13,7 @@ endforeach()
 file(GLOB_RECURSE VORN_WEB_SOURCES CONFIGURE_DEPENDS
   driver/*.cpp video/*.cpp music/*.cpp effects/*.cpp vector/*.cpp platform/*.cpp)
 # The native hosts and what only they use; the web host takes their place.
-list(FILTER VORN_WEB_SOURCES EXCLUDE REGEX ".*/platform/(host_[a-z_]+|runner|contact_sheet|png|wav)\\.cpp$")
+list(FILTER VORN_WEB_SOURCES EXCLUDE REGEX ".*/platform/(host_[a-z_]+|runner|contact_sheet|png|png_deflate|wav)\\.cpp$")
 list(APPEND VORN_WEB_SOURCES ${CMAKE_SOURCE_DIR}/platform/host_web.cpp)
 add_executable(vorn ${VORN_WEB_SOURCES} ${native}/generated/cp437_font.cpp ${native}/generated/program_texts.cpp)
 target_include_directories(vorn PRIVATE ${CMAKE_SOURCE_DIR})

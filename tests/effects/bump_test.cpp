@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <vector>
 
 #include "effects/bump.h"
@@ -15,6 +17,41 @@ struct Frames {
 };
 
 bool written(int x, int y) { return x <= 317 && y <= 97; }
+
+// The routine one pixel at a time, as first written: the fast paths must
+// give exactly its bytes.
+template <bool SKIP_BLACK>
+void reference_bump(const byte* source, byte* destination, sdword lx_in, sdword ly_in, sdword R_in) {
+    auto abs16 = [](sword v) { return static_cast<sword>(v < 0 ? -v : v); };
+    auto clamp_byte = [](int v) { return static_cast<byte>(v < 0 ? 0 : (v > 255 ? 255 : v)); };
+    const sword lx = static_cast<sword>(lx_in);
+    const sword ly = static_cast<sword>(ly_in);
+    const sword R = static_cast<sword>(R_in);
+    for (int y = 1; y <= 98; ++y) {
+        const sword DY = static_cast<sword>(y - ly);
+        for (int x = 1; x <= 318; ++x) {
+            const byte* p = source + 960 * y + 3 * x;
+            byte* o = destination + 960 * (y - 1) + 3 * (x - 1);
+            const int red = p[0];
+            if (SKIP_BLACK && red == 0) {
+                o[0] = o[1] = o[2] = 0;
+                continue;
+            }
+            const sword NX = static_cast<sword>(p[3] - p[-3]);
+            const sword NY = static_cast<sword>(p[960] - p[-960]);
+            const sword DX = static_cast<sword>(x + 1 - lx);
+            sword ex = static_cast<sword>(R - abs16(static_cast<sword>(NX - DX)));
+            sword ey = static_cast<sword>(R - abs16(static_cast<sword>(NY - DY)));
+            if (ex < 0) ex = 0;
+            if (ey < 0) ey = 0;
+            const dword product = static_cast<dword>(ex) * static_cast<dword>(ey);
+            const int light = static_cast<int>((product >> 6) > 255 ? 255 : (product >> 6));
+            o[0] = static_cast<byte>(light);
+            o[1] = clamp_byte(p[1] + light - red);
+            o[2] = clamp_byte(p[2] + light - red);
+        }
+    }
+}
 
 }  // namespace
 
@@ -109,4 +146,39 @@ TEST(Bump, TiltedHeightFieldMovesTheSpot) {
     EXPECT_EQ(best, 225);
     EXPECT_EQ(best_x, 60);  // source column 61
     EXPECT_EQ(best_y, 43);  // source row 44
+}
+
+TEST(Bump, SameBytesAsThePixelByPixelRoutine) {
+    // Noise with patches of zero red (bumpa's black) and of full channels;
+    // lights inside, far outside and wrapping the 16-bit coordinates, sizes
+    // up to the 16-bit limits.
+    std::mt19937 random(12);
+    std::vector<byte> source(96000);
+    for (byte& b : source) b = static_cast<byte>(random());
+    for (int y = 10; y < 40; ++y)
+        for (int x = 20; x < 90; ++x) set_pixel(source.data(), x, y, {0, (x * 5) & 255, (y * 9) & 255});
+    for (int y = 60; y < 90; ++y)
+        for (int x = 200; x < 300; ++x) set_pixel(source.data(), x, y, {255, 255, (x & 1) * 255});
+    struct Case {
+        sdword lx, ly, R;
+    };
+    const Case cases[] = {
+        {160, 50, 120},         {0, 0, 200},
+        {319, 99, 260},         {-40, 130, 32767},
+        {32767, -32768, 32767}, {-32768, 32767, 32767},
+        {70000, -70000, 300},   {160, 50, -32768},
+        {160, 50, 40000},       {-2147483647, 2147483647, 181},
+        {100, 20, 0},           {250, 80, 1},
+    };
+    for (const Case& c : cases) {
+        std::vector<byte> expected(96000, 77), got(96000, 77);
+        reference_bump<false>(source.data(), expected.data(), c.lx, c.ly, c.R);
+        bump(source.data(), got.data(), c.lx, c.ly, c.R);
+        EXPECT_EQ(got, expected) << "bump " << c.lx << " " << c.ly << " " << c.R;
+        std::fill(expected.begin(), expected.end(), 77);
+        std::fill(got.begin(), got.end(), 77);
+        reference_bump<true>(source.data(), expected.data(), c.lx, c.ly, c.R);
+        bumpa(source.data(), got.data(), c.lx, c.ly, c.R);
+        EXPECT_EQ(got, expected) << "bumpa " << c.lx << " " << c.ly << " " << c.R;
+    }
 }

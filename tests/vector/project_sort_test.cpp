@@ -1,4 +1,6 @@
 // Projection, back-face removal and the depth sort.
+#include <random>
+#include <utility>
 #include <vector>
 
 #include "tests/vector/vector_fixture.h"
@@ -62,6 +64,66 @@ TEST_F(ProjectSort, EqualKeysEndInTheSortsOwnOrder) {
             EXPECT_EQ(midp_dis_f[i], c.keys[c.order[i]]);
         }
     }
+}
+
+namespace {
+
+// The quicksort as first written, over plain arrays.
+void reference_sort(std::vector<sdword>& keys, std::vector<dword>& tags, sdword lo, sdword hi) {
+    sdword i = lo, j = hi;
+    const sdword pivot = keys[(lo + hi) / 2];
+    do {
+        while (keys[i] > pivot) ++i;
+        while (keys[j] < pivot) --j;
+        if (i <= j) {
+            std::swap(keys[i], keys[j]);
+            std::swap(tags[i], tags[j]);
+            ++i;
+            --j;
+        }
+    } while (i < j);
+    if (lo < j) reference_sort(keys, tags, lo, j);
+    if (i < hi) reference_sort(keys, tags, i, hi);
+}
+
+}  // namespace
+
+TEST_F(ProjectSort, SameOrderAsTheQuicksortForAnyKeys) {
+    // Distinct keys (sorted without the quicksort) and repeating ones, over
+    // the whole range of 32-bit keys and in a narrow band, in random, rising,
+    // falling and saw-tooth order.
+    std::mt19937 random(77);
+    const dword sizes[] = {2, 3, 7, 64, 1000, MAXFACES};
+    for (int pattern = 0; pattern < 4; ++pattern)
+        for (const dword size : sizes)
+            for (const sdword band : {0, 50, 5000}) {
+                std::vector<sdword> keys(size);
+                for (dword i = 0; i < size; ++i) {
+                    const sdword r =
+                        band == 0 ? static_cast<sdword>(random()) : static_cast<sdword>(random() % band) - band / 2;
+                    keys[i] = pattern == 0   ? r
+                              : pattern == 1 ? static_cast<sdword>(i) * 3 - 4000
+                              : pattern == 2 ? 9000 - static_cast<sdword>(i)
+                                             : static_cast<sdword>(i % 17) * 1000 + static_cast<sdword>(i / 17);
+                }
+                std::vector<sdword> expected_keys = keys;
+                std::vector<dword> expected(size);
+                for (dword i = 0; i < size; ++i) expected[i] = i;
+                reference_sort(expected_keys, expected, 0, static_cast<sdword>(size) - 1);
+                lastvisf = size;
+                for (dword i = 0; i < size; ++i) {
+                    midp_dis_f[i] = keys[i];
+                    disabled_f[i] = {i, i + 1, i + 2, static_cast<sword>(i & 1), static_cast<sword>(-2)};
+                }
+                sort_vis_faces();
+                for (dword i = 0; i < size; ++i) {
+                    ASSERT_EQ(disabled_f[i].a, expected[i])
+                        << "pattern " << pattern << " size " << size << " place " << i;
+                    ASSERT_EQ(disabled_f[i].c, expected[i] + 2);
+                    ASSERT_EQ(disabled_f[i].texture, static_cast<sword>(expected[i] & 1));
+                    ASSERT_EQ(midp_dis_f[i], expected_keys[i]);
+                }
+            }
 }
 
 TEST_F(ProjectSort, DepthKeyIsTheSumOfTheWorldDepths) {

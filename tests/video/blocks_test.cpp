@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <numeric>
 #include <vector>
 
@@ -28,6 +29,21 @@ TEST(Blocks, PutlogoCoversHalfTheLengthFromThreshold150) {
     EXPECT_EQ(dst[5], 1);
     EXPECT_EQ(dst[17279], 150);
     EXPECT_EQ(dst[17280], 1);
+}
+
+TEST(Blocks, AddSaturatingAddsEveryByteUpTo255AndNoFurther) {
+    // Every pair of byte values, over lengths that end inside and on a
+    // block boundary; the byte after the length stays.
+    for (const int length : {1, 15, 16, 17, 47, 65536}) {
+        std::vector<byte> src(length + 1), dst(length + 1), expected(length + 1);
+        for (int i = 0; i <= length; ++i) {
+            src[i] = static_cast<byte>(i);
+            dst[i] = static_cast<byte>((i >> 8) ^ (i * 101));
+            expected[i] = i < length ? static_cast<byte>(std::min(255, src[i] + dst[i])) : dst[i];
+        }
+        add_saturating(dst.data(), src.data(), length);
+        EXPECT_EQ(dst, expected) << length;
+    }
 }
 
 TEST(Blocks, PutboxWindows) {
