@@ -1,29 +1,17 @@
 #include "platform/gf1.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 
 #include "platform/checked_range.h"
-
-static_assert(std::endian::native == std::endian::little, "byte pairs of card memory are read as little-endian words");
+#include "platform/gf1_mix.h"
 
 namespace {
 
 constexpr dword ADDRESS_MASK = GF1_MAX_MEMORY - 1;
 constexpr double TWO_POW_32 = 4294967296.0;
-
-// body(0) .. body(count - 1), in runs of eight that compile to vector code.
-template <typename Body>
-inline void in_eights(int count, Body body) {
-    int j = 0;
-    for (; j + 8 <= count; j += 8)
-        for (int k = 0; k < 8; ++k) body(j + k);
-    for (; j < count; ++j) body(j);
-}
 
 // A register pair's 29-bit value (address << 9 | 9 fraction bits) as a
 // position with 32 fraction bits.
@@ -33,15 +21,22 @@ std::uint64_t pair_position(dword first, dword second) {
 
 }  // namespace
 
-Gf1::Gf1(dword memory_bytes) : memory_(GF1_MAX_MEMORY, 0), installed_(std::min(memory_bytes, GF1_MAX_MEMORY)) {
+Gf1::Gf1(dword memory_bytes) : installed_(std::min(memory_bytes, GF1_MAX_MEMORY)) {
     power_on();
 }
 
 void Gf1::power_on() {
     std::lock_guard<std::mutex> g(lock_);
-    std::fill(memory_.begin(), memory_.end(), 0);
+    // Only what was written since is not zero.
+    if (written_low_ < written_end_) {
+        std::fill(memory_.data() + written_low_, memory_.data() + written_end_, 0);
+        std::fill(taps_.data() + (written_low_ > 0 ? written_low_ - 1 : 0), taps_.data() + written_end_, Gf1Tap{});
+    }
+    written_low_ = stale_low_ = GF1_MAX_MEMORY;
+    written_end_ = stale_end_ = 0;
     voices_.fill(Gf1Voice{});
     gains_.fill(Gains{});
+    steps_.fill(Step{});
     mix_control_ = 3;
     voice_select_ = 0;
     register_select_ = 0;
@@ -102,6 +97,12 @@ bool Gf1::is_16bit(byte reg) const {
     case 0x43: return true;
     default: return false;
     }
+}
+
+bool Gf1::mixer_reads(byte reg) {
+    // The voices, the number of active voices and the reset register. The
+    // DMA, DRAM address, timer and sampling registers are the port side's.
+    return reg <= 0x0E || reg == 0x4C;
 }
 
 void Gf1::write_register(byte reg, word value) {
@@ -178,8 +179,25 @@ word Gf1::read_register(byte reg) {
 }
 
 void Gf1::write8(word port, byte value) {
+    if (port_side_only(static_cast<word>(port - base_))) {
+        write8_locked(port, value);
+        return;
+    }
     std::lock_guard<std::mutex> g(lock_);
     write8_locked(port, value);
+}
+
+bool Gf1::port_side_only(word offset) const {
+    // The selects, the data latch and the registers mixing never reads (see
+    // mixer_reads) belong to the port side alone: they need no lock.
+    switch (offset) {
+    case 0x100:
+    case 0x102:
+    case 0x103:
+    case 0x104: return true;
+    case 0x105: return !mixer_reads(register_select_);
+    default: return false;
+    }
 }
 
 void Gf1::write8_locked(word port, byte value) {
@@ -196,30 +214,70 @@ void Gf1::write8_locked(word port, byte value) {
             write_register(register_select_, value);
         break;
     case 0x107:
-        if (dram_address_ < installed_) memory_[dram_address_] = static_cast<sbyte>(value);
+        if (dram_address_ < installed_) store(dram_address_, static_cast<sbyte>(value));
         break;
     default: break;
     }
 }
 
 byte Gf1::read8(word port) {
-    std::lock_guard<std::mutex> g(lock_);
-    switch (static_cast<word>(port - base_)) {
+    const word offset = static_cast<word>(port - base_);
+    // Card memory, like the selects, is only ever written from the port side:
+    // reading it needs no lock either.
+    switch (offset) {
     case 0x006: return 0;  // no interrupt pending
     case 0x100: return 0;  // MIDI status: nothing received
     case 0x102: return voice_select_;
     case 0x103: return register_select_;
-    case 0x104: return static_cast<byte>(read_register(register_select_));
-    case 0x105: {
-        const word v = read_register(register_select_);
-        return static_cast<byte>(is_16bit(register_select_) ? v >> 8 : v);
-    }
     case 0x107: return dram_address_ < installed_ ? static_cast<byte>(memory_[dram_address_]) : 0xFF;
+    case 0x104:
+    case 0x105: break;
     default: return 0xFF;
     }
+    std::lock_guard<std::mutex> g(lock_);
+    const word v = read_register(register_select_);
+    if (offset == 0x104) return static_cast<byte>(v);
+    return static_cast<byte>(is_16bit(register_select_) ? v >> 8 : v);
+}
+
+void Gf1::store(dword address, sbyte value) {
+    memory_[address] = value;
+    written_low_ = std::min(written_low_, address);
+    written_end_ = std::max(written_end_, address + 1);
+    stale_low_ = std::min(stale_low_, address);
+    stale_end_ = std::max(stale_end_, address + 1);
+}
+
+void Gf1::refresh_taps() {
+    if (stale_low_ >= stale_end_) return;
+    // A byte's tap reads the next byte too: the one before the first written
+    // byte changes as well.
+    const dword from = stale_low_ > 0 ? stale_low_ - 1 : 0;
+    // The top byte has no next one: its tap looks at a zero.
+    const dword last = std::min(stale_end_, GF1_MAX_MEMORY - 1) - 1;
+    if (from <= last) gf1_make_taps(memory_.data(), taps_.data(), from, last);
+    if (stale_end_ == GF1_MAX_MEMORY) taps_[GF1_MAX_MEMORY - 1] = gf1_tap(memory_[GF1_MAX_MEMORY - 1], 0);
+    stale_low_ = GF1_MAX_MEMORY;
+    stale_end_ = 0;
+}
+
+std::uint64_t Gf1::step_of(int number, int rate) {
+    Step& s = steps_[static_cast<std::size_t>(number)];
+    const Gf1Voice& v = voices_[static_cast<std::size_t>(number)];
+    const int active = active_voices();
+    if (!s.known || s.frequency != v.frequency || s.active != active || s.rate != rate)
+        s = {true, v.frequency, active, rate, voice_step(v, rate)};
+    return s.value;
 }
 
 void Gf1::write16(word port, word value) {
+    // A word to the data port writes the selected register; any other is two
+    // byte writes.
+    const word offset = static_cast<word>(port - base_);
+    if (offset == 0x104 ? !mixer_reads(register_select_) : port_side_only(offset) && port_side_only(static_cast<word>(offset + 1))) {
+        write16_locked(port, value);
+        return;
+    }
     std::lock_guard<std::mutex> g(lock_);
     write16_locked(port, value);
 }
@@ -244,7 +302,6 @@ RANGE_CHECKED void Gf1::write_run(const PortWrite* writes, std::size_t count) {
     // other write goes the single-write way, the copies put back around it.
     const word base = base_;
     const dword installed = installed_;
-    sbyte* const memory = memory_.data();
     if (installed > memory_.size()) std::abort();  // every store below is to an address under `installed`
     byte select = register_select_;
     dword dram = dram_address_;
@@ -256,7 +313,7 @@ RANGE_CHECKED void Gf1::write_run(const PortWrite* writes, std::size_t count) {
         } else if (offset == 0x104 && w.wide && select == 0x43) {
             dram = (dram & 0xF0000) | w.value;
         } else if (offset == 0x107 && !w.wide) {
-            if (dram < installed) memory[dram] = static_cast<sbyte>(w.value);
+            if (dram < installed) store(dram, static_cast<sbyte>(w.value));
         } else {
             register_select_ = select;
             dram_address_ = dram;
@@ -283,40 +340,35 @@ void Gf1::render(float* out, int frames, int rate) {
     if (frames <= 0 || rate <= 0) return;
     std::lock_guard<std::mutex> g(lock_);
     if (!(reset_ & 1)) return;  // chip held in reset: nothing runs
+    refresh_taps();
     const int active = active_voices();
     float left[GF1_VOICES] = {}, right[GF1_VOICES] = {};
     std::uint64_t step[GF1_VOICES] = {};
     for (int v = 0; v < active; ++v) {
+        if (voices_[static_cast<std::size_t>(v)].control & 3) continue;  // stopped: stays so while mixing
         voice_gains(v, &left[v], &right[v]);
-        step[v] = voice_step(voices_[static_cast<std::size_t>(v)], rate);
+        step[v] = step_of(v, rate);
     }
     // A block at a time: every running voice's samples first, then added to
-    // the mix in voice order, two voices a pass where both ran the whole
-    // block (the same sums in the same order), in loops the compiler turns
-    // into vector code.
+    // the mix in voice order.
     static thread_local float samples[GF1_VOICES][MIX_BLOCK];
     for (int at = 0; at < frames; at += MIX_BLOCK) {
         const int n = std::min(MIX_BLOCK, frames - at);
-        int order[GF1_VOICES], made[GF1_VOICES];
+        const float* voice_samples_of[GF1_VOICES];
+        int made[GF1_VOICES];
+        float voice_left[GF1_VOICES], voice_right[GF1_VOICES];
         int running = 0;
         for (int v = 0; v < active; ++v) {
             Gf1Voice& voice = voices_[static_cast<std::size_t>(v)];
             if (voice.control & 3) continue;
             made[running] = voice_samples(voice, samples[running], n, step[v]);
-            order[running++] = v;
+            if (made[running] == 0) continue;  // stopped at once: adds nothing
+            voice_samples_of[running] = samples[running];
+            voice_left[running] = left[v];
+            voice_right[running] = right[v];
+            ++running;
         }
-        float* mix = out + 2 * at;
-        for (int k = 0; k < running;) {
-            const int a = order[k];
-            if (k + 1 < running && made[k] == n && made[k + 1] == n) {
-                const int b = order[k + 1];
-                add_two_voices(mix, samples[k], left[a], right[a], samples[k + 1], left[b], right[b], n);
-                k += 2;
-            } else {
-                add_voice(mix, samples[k], made[k], left[a], right[a]);
-                k += 1;
-            }
-        }
+        gf1_mix(out + 2 * at, n, voice_samples_of, made, voice_left, voice_right, running);
     }
 }
 
@@ -325,7 +377,7 @@ void Gf1::advance(int frames, int rate) {
     std::lock_guard<std::mutex> g(lock_);
     if (!(reset_ & 1)) return;
     const int active = active_voices();
-    for (int v = 0; v < active; ++v) advance_voice(voices_[static_cast<std::size_t>(v)], frames, rate);
+    for (int v = 0; v < active; ++v) advance_voice(voices_[static_cast<std::size_t>(v)], frames, step_of(v, rate));
 }
 
 std::uint64_t Gf1::voice_step(const Gf1Voice& v, int rate) const {
@@ -335,12 +387,11 @@ std::uint64_t Gf1::voice_step(const Gf1Voice& v, int rate) const {
 
 // The walk of render_voice without the samples: each frame first wraps or
 // stops a voice at or past its end, then moves it on by one step.
-void Gf1::advance_voice(Gf1Voice& v, int frames, int rate) {
+void Gf1::advance_voice(Gf1Voice& v, int frames, std::uint64_t step) {
     if (v.control & 3) return;
     const std::uint64_t start = pair_position(v.start_hi, v.start_lo);
     const std::uint64_t end = pair_position(v.end_hi, v.end_lo);
     const bool loop = (v.control & 8) != 0;
-    const std::uint64_t step = voice_step(v, rate);
     std::uint64_t pos = v.position;
     std::uint64_t left = static_cast<std::uint64_t>(frames);
     while (left > 0) {
@@ -377,45 +428,6 @@ void Gf1::voice_gains(int number, float* left, float* right) {
     *right = g.right;
 }
 
-void Gf1::add_two_voices(float* __restrict out, const float* __restrict a, float a_left, float a_right,
-                         const float* __restrict b, float b_left, float b_right, int frames) {
-    in_eights(frames, [&](int j) {
-        out[2 * j] = out[2 * j] + a[j] * a_left + b[j] * b_left;
-        out[2 * j + 1] = out[2 * j + 1] + a[j] * a_right + b[j] * b_right;
-    });
-}
-
-void Gf1::add_voice(float* __restrict out, const float* __restrict samples, int frames, float left, float right) {
-    in_eights(frames, [&](int j) {
-        out[2 * j] += samples[j] * left;
-        out[2 * j + 1] += samples[j] * right;
-    });
-}
-
-namespace {
-
-// `count` samples from `pos` on by `step`, each interpolated between two
-// neighbouring bytes of memory: the bytes and fractions are fetched
-// first, then turned into samples in one pass the compiler turns into vector
-// code. The caller keeps both bytes inside memory (a voice's end address is
-// below 2^20, and the run stops a sample before it).
-void interpolate_run(const sbyte* mem, std::uint64_t pos, std::uint64_t step, float* __restrict out, int count) {
-    std::int16_t pair[MIX_BLOCK];  // sample i in the low byte, i + 1 in the high one
-    const std::uint32_t fraction0 = static_cast<std::uint32_t>(pos), fraction_step = static_cast<std::uint32_t>(step);
-    for (int j = 0; j < count; ++j, pos += step) std::memcpy(&pair[j], mem + (pos >> 32), 2);
-    in_eights(count, [&](int j) {
-        const std::int16_t low = static_cast<std::int16_t>(pair[j] << 8);
-        const float s0 = static_cast<float>(low >> 8);
-        const float s1 = static_cast<float>(pair[j] >> 8);
-        // The low 32 bits of pos + j x step.
-        const std::uint32_t fraction = fraction0 + static_cast<std::uint32_t>(j) * fraction_step;
-        const float f = static_cast<float>(fraction) * (1.0f / 4294967296.0f);
-        out[j] = s0 + (s1 - s0) * f;
-    });
-}
-
-}  // namespace
-
 int Gf1::voice_samples(Gf1Voice& v, float* samples, int frames, std::uint64_t step) {
     const std::uint64_t start = pair_position(v.start_hi, v.start_lo);
     const std::uint64_t end = pair_position(v.end_hi, v.end_lo);
@@ -438,9 +450,10 @@ int Gf1::voice_samples(Gf1Voice& v, float* samples, int frames, std::uint64_t st
             }
         }
         if (pos < limit) {
+            // All the rest of the block, or as many as start below `limit`.
             std::uint64_t count = static_cast<std::uint64_t>(frames - n);
-            if (step > 0) count = std::min(count, (limit - pos + step - 1) / step);
-            interpolate_run(mem, pos, step, samples + n, static_cast<int>(count));
+            if (pos + (count - 1) * step >= limit) count = (limit - pos + step - 1) / step;
+            gf1_interpolate(taps_.data(), pos, step, samples + n, static_cast<int>(count));
             pos += count * step;
             n += static_cast<int>(count);
             continue;

@@ -22,11 +22,12 @@
 #pragma once
 #include <array>
 #include <mutex>
-#include <vector>
 
+#include "platform/gf1_mix.h"
 #include "platform/ports.h"
 #include "platform/sound.h"
 #include "platform/types.h"
+#include "platform/zeroed_buffer.h"
 
 constexpr dword GF1_MAX_MEMORY = 1u << 20;
 constexpr int GF1_VOICES = 32;
@@ -86,26 +87,39 @@ class Gf1 final : public PortDevice, public SoundSource {
     static dword register_address(dword first, dword second);
 
   private:
-    // The port writes with the lock held.
+    // The port writes themselves: with the lock held, or without it where
+    // port_side_only says mixing reads nothing they touch.
     void write8_locked(word port, byte value);
     void write16_locked(word port, word value);
     void write_register(byte reg, word value);
     word read_register(byte reg);
     bool is_16bit(byte reg) const;
+    // Whether mixing reads what register `reg` holds: only those are written
+    // under the lock.
+    static bool mixer_reads(byte reg);
+    // Whether a write to the port at `offset` from the base touches nothing
+    // mixing reads.
+    bool port_side_only(word offset) const;
+    // Writes a byte of card memory (and the taps that read it).
+    void store(dword address, sbyte value);
     // The voice's next `frames` samples (at most: fewer when it stops), its
     // position moved on; returns how many.
     int voice_samples(Gf1Voice& v, float* samples, int frames, std::uint64_t step);
     // Left and right gain of the voice (0 with the line out off).
     void voice_gains(int number, float* left, float* right);
-    static void add_voice(float* out, const float* samples, int frames, float left, float right);
-    static void add_two_voices(float* out, const float* a, float a_left, float a_right, const float* b, float b_left,
-                               float b_right, int frames);
-    void advance_voice(Gf1Voice& v, int frames, int rate);
+    void advance_voice(Gf1Voice& v, int frames, std::uint64_t step);
+    // voice_step of voice `number`, worked out again only when it changes.
+    std::uint64_t step_of(int number, int rate);
+    // Brings the taps of the bytes written since up to date.
+    void refresh_taps();
     // Position increment per output frame at `rate`, 32 fraction bits.
     std::uint64_t voice_step(const Gf1Voice& v, int rate) const;
 
     mutable std::mutex lock_;
-    std::vector<sbyte> memory_;
+    ZeroedBuffer<sbyte> memory_{GF1_MAX_MEMORY};
+    ZeroedBuffer<Gf1Tap> taps_{GF1_MAX_MEMORY};  // memory_ as the interpolation reads it
+    dword written_low_ = GF1_MAX_MEMORY, written_end_ = 0;  // memory_ written since power-on
+    dword stale_low_ = GF1_MAX_MEMORY, stale_end_ = 0;      // and since the taps were made
     dword installed_;
     std::array<Gf1Voice, GF1_VOICES> voices_{};
     // Each voice's gains as last worked out, and what they were worked out from.
@@ -117,6 +131,13 @@ class Gf1 final : public PortDevice, public SoundSource {
         float left = 0.0f, right = 0.0f;
     };
     std::array<Gains, GF1_VOICES> gains_{};
+    struct Step {
+        bool known = false;
+        word frequency = 0;
+        int active = 0, rate = 0;
+        std::uint64_t value = 0;
+    };
+    std::array<Step, GF1_VOICES> steps_{};
     word base_ = 0;
     bool attached_ = false;
     byte mix_control_ = 3;

@@ -3,13 +3,13 @@
 #pragma once
 #include <array>
 #include <cstdint>
-#include <vector>
 
 #include "platform/clock.h"
 #include "platform/memory_map.h"
 #include "platform/ports.h"
 #include "platform/text_cursor.h"
 #include "platform/types.h"
+#include "platform/zeroed_buffer.h"
 
 namespace vga_card {
 
@@ -26,7 +26,7 @@ struct Vga final : PortDevice {
     int retrace_reads = 0;  // reads of Input Status 1 left that see the retrace
     std::array<std::array<byte, 65536>, 4> planes{};
     std::array<byte, 32768> text{};
-    std::vector<byte> linear = std::vector<byte>(LINEAR_FB_SIZE);
+    ZeroedBuffer<byte> linear{LINEAR_FB_SIZE};
     dword bank_base = 0;
     bool vesa_linear = false;
     int direct_bytes = 3;

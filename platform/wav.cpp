@@ -4,6 +4,8 @@
 
 namespace {
 
+constexpr std::size_t WRITE_BUFFER_BYTES = 1u << 18;
+
 void put16(std::FILE* f, std::uint16_t v) {
     std::fputc(v & 0xFF, f);
     std::fputc(v >> 8, f);
@@ -36,6 +38,9 @@ bool WavWriter::open(const std::string& path, int rate) {
     close();
     file_ = std::fopen(path.c_str(), "wb");
     if (!file_) return false;
+    // Written in large pieces: a minute of sound is 11 MB.
+    buffer_.resize(WRITE_BUFFER_BYTES);
+    std::setvbuf(file_, buffer_.data(), _IOFBF, buffer_.size());
     rate_ = rate;
     frames_ = 0;
     header(file_, rate_, 0);

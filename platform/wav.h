@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 class WavWriter {
   public:
@@ -13,6 +14,7 @@ class WavWriter {
 
   private:
     std::FILE* file_ = nullptr;
+    std::vector<char> buffer_;  // the file's buffer, kept until it is closed
     std::uint32_t frames_ = 0;
     int rate_ = 0;
 };

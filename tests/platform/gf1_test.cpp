@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -200,6 +202,159 @@ TEST_F(Gf1Test, SilentInResetOrWithTheLineOutOffAndOnlyActiveVoicesPlay) {
     EXPECT_TRUE(loud(10));
     reg8(0x4C, 0);  // a master reset stops every voice
     EXPECT_EQ(card->voice(14).control & 3, 3);
+}
+
+// What the card mixes, worked out a frame at a time in doubles where they are
+// exact and in float where the card rounds: each voice's sample is
+// s0 + (s1 - s0) x f between the bytes at and after its position (towards
+// the loop start, or held, at the end), times its gains, added to the frame
+// in voice order.
+class Gf1Model {
+  public:
+    struct Voice {
+        dword start, loop, end;
+        word frequency;
+        byte mode;
+        word volume;
+        byte pan;
+    };
+    Gf1Model(const std::vector<sbyte>& memory, const std::vector<Voice>& voices, int active, int rate)
+        : memory_(memory), voices_(voices) {
+        for (const Voice& v : voices) {
+            const double gain = Gf1::volume_gain(v.volume) * GF1_OUTPUT_GAIN / 128.0;
+            const double angle = v.pan * (M_PI / 30.0);
+            left_.push_back(static_cast<float>(gain * std::cos(angle)));
+            right_.push_back(static_cast<float>(gain * std::sin(angle)));
+            step_.push_back(static_cast<std::uint64_t>(
+                std::llround(v.frequency * (GF1_CLOCK / active) / (1024.0 * rate) * 4294967296.0)));
+            pos_.push_back(static_cast<std::uint64_t>(v.start) << 32);
+            stopped_.push_back((v.mode & 3) != 0);
+        }
+    }
+    void frame(float* out) {
+        for (std::size_t k = 0; k < voices_.size(); ++k) {
+            const Voice& v = voices_[k];
+            const std::uint64_t start = std::uint64_t{v.loop} << 32, end = std::uint64_t{v.end} << 32;
+            const bool loop = (v.mode & 8) != 0;
+            std::uint64_t& pos = pos_[k];
+            if (stopped_[k]) continue;
+            if (pos >= end) {
+                if (!(loop && end > start)) {
+                    stopped_[k] = true;
+                    continue;
+                }
+                pos = start + (pos - end) % (end - start);
+            }
+            const std::uint64_t i = pos >> 32;
+            const float s0 = memory_[i];
+            const float s1 = i + 1 < v.end ? memory_[i + 1] : loop ? memory_[v.loop] : s0;
+            const float f = static_cast<float>(static_cast<std::uint32_t>(pos)) / 4294967296.0f;
+            const float sample = s0 + (s1 - s0) * f;
+            out[0] += sample * left_[k];
+            out[1] += sample * right_[k];
+            pos += step_[k];
+        }
+    }
+
+  private:
+    std::vector<sbyte> memory_;
+    std::vector<Voice> voices_;
+    std::vector<float> left_, right_;
+    std::vector<std::uint64_t> step_, pos_;
+    std::vector<bool> stopped_;
+};
+
+TEST_F(Gf1Test, MixesEveryFrameExactlyAsWorkedOutOneAtATime) {
+    using Voice = Gf1Model::Voice;
+    struct Case {
+        const char* what;
+        byte active;
+        int rate;
+        std::vector<Voice> voices;
+        std::vector<int> chunks;
+    };
+    const std::vector<Case> cases = {
+        {"slow, near one and fast voices",
+         0xCD,
+         48000,
+         {{100, 100, 3000, 97, 8, 0xFA9E, 0},
+          {200, 250, 1300, 1000, 8, 0xE800, 7},
+          {3000, 3000, 4000, 1115, 0, 0xD123, 15},
+          {10, 40, 3900, 5000, 8, 0xC000, 3},
+          {5, 5, 4095, 30000, 8, 0x1000, 11},
+          {0, 0, 4000, 65535, 8, 0xFFF0, 9}},
+         {1, 3, 4, 15, 16, 17, 64, 255, 256, 257, 1000, 4099}},
+        {"voices that stop within a block",
+         0xDF,
+         44100,
+         {{0, 0, 600, 800, 0, 0xF000, 2},
+          {100, 100, 160, 1024, 0, 0xF000, 5},
+          {1000, 1000, 1700, 1500, 8, 0xF000, 12},
+          {2000, 2000, 2010, 2000, 0, 0xF000, 8},
+          {3000, 3000, 3500, 700, 3, 0xF000, 6}},
+         {1, 50, 256, 300, 37, 1000}},
+        {"at the top of memory",
+         0xCD,
+         44100,
+         {{0xFFFC0, 0xFFFC0, 0xFFFFF, 700, 8, 0xF000, 7}, {0xFFFF0, 0xFFFF0, 0xFFFFF, 3000, 0, 0xF000, 9}},
+         {100, 1000}},
+        {"short loops and standing still",
+         0xCD,
+         22050,
+         {{500, 500, 501, 4000, 8, 0xF800, 4},
+          {600, 599, 603, 333, 8, 0xF800, 1},
+          {700, 700, 800, 0, 8, 0xF800, 14},
+          {4000, 4000, 4000, 1024, 8, 0xF800, 10}},
+         {7, 256, 513}},
+    };
+    std::vector<sbyte> memory(GF1_MAX_MEMORY);
+    std::vector<dword> written;
+    for (dword a = 0; a < 4096; ++a) written.push_back(a);
+    for (dword a = GF1_MAX_MEMORY - 100; a < GF1_MAX_MEMORY; ++a) written.push_back(a);
+    std::uint32_t seed = 12345;
+    auto random_byte = [&] {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<byte>(seed >> 16);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        card = std::make_unique<Gf1>();
+        // Every byte written, then some written again, out of order.
+        for (dword a : written) poke(a, random_byte());
+        for (int n = 0; n < 2000; ++n) poke((random_byte() << 4 | random_byte() >> 4) & 4095, random_byte());
+        for (dword a : written) memory[a] = static_cast<sbyte>(peek(a));
+        run(c.active);
+        for (std::size_t v = 0; v < c.voices.size(); ++v) {
+            const Voice& x = c.voices[v];
+            start_voice(static_cast<int>(v), x.start, x.loop, x.end, x.frequency, x.mode, x.volume, x.pan);
+        }
+        Gf1Model model(memory, c.voices, std::max(14, (c.active & 31) + 1), c.rate);
+        int at = 0;
+        for (int chunk : c.chunks) {
+            const std::vector<float> out = render(chunk, c.rate);
+            for (int j = 0; j < chunk; ++j) {
+                float expected[2] = {0.0f, 0.0f};
+                model.frame(expected);
+                ASSERT_EQ(out[2 * j], expected[0]) << "frame " << at + j;
+                ASSERT_EQ(out[2 * j + 1], expected[1]) << "frame " << at + j;
+            }
+            at += chunk;
+        }
+    }
+}
+
+TEST_F(Gf1Test, PowerOnClearsWhatWasWritten) {
+    for (dword a = 2000; a < 3000; ++a) poke(a, 0x50);
+    card->power_on();
+    EXPECT_EQ(peek(2500), 0);
+    run();
+    start_voice(0, 1990, 1990, 3010, 700, 8);
+    for (float s : render(1000, 44100)) ASSERT_EQ(s, 0.0f);
+    poke(2500, 0x50);  // after power-on, written anew
+    start_voice(0, 2499, 2499, 2502, 256, 8);
+    float loudest = 0;
+    for (float s : render(16, 44100)) loudest = std::max(loudest, std::fabs(s));
+    EXPECT_GT(loudest, 0.0f);
 }
 
 // A card that only moves on (no one listens) must end every voice where
