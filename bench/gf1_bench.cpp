@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/gf1.h"
+#include "platform/gf1_mix.h"
 
 namespace {
 
@@ -49,7 +50,9 @@ void set_up(Gf1& card) {
     }
 }
 
+// Argument 1: the widest vector code the processor runs; 0: the narrower.
 void BM_Gf1SixtySecondsOfSixteenVoices(benchmark::State& state) {
+    gf1_allow_wide_vectors(state.range(0) != 0);
     Gf1 card;
     set_up(card);
     const int rate = 48000;
@@ -65,7 +68,8 @@ void BM_Gf1SixtySecondsOfSixteenVoices(benchmark::State& state) {
     // Seconds of sound made per second of running: the real-time factor.
     state.counters["x_realtime"] =
         benchmark::Counter(60.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    gf1_allow_wide_vectors(true);
 }
-BENCHMARK(BM_Gf1SixtySecondsOfSixteenVoices)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Gf1SixtySecondsOfSixteenVoices)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 }  // namespace

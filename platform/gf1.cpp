@@ -21,9 +21,7 @@ std::uint64_t pair_position(dword first, dword second) {
 
 }  // namespace
 
-Gf1::Gf1(dword memory_bytes) : installed_(std::min(memory_bytes, GF1_MAX_MEMORY)) {
-    power_on();
-}
+Gf1::Gf1(dword memory_bytes) : installed_(std::min(memory_bytes, GF1_MAX_MEMORY)) { power_on(); }
 
 void Gf1::power_on() {
     std::lock_guard<std::mutex> g(lock_);
@@ -274,7 +272,8 @@ void Gf1::write16(word port, word value) {
     // A word to the data port writes the selected register; any other is two
     // byte writes.
     const word offset = static_cast<word>(port - base_);
-    if (offset == 0x104 ? !mixer_reads(register_select_) : port_side_only(offset) && port_side_only(static_cast<word>(offset + 1))) {
+    if (offset == 0x104 ? !mixer_reads(register_select_)
+                        : port_side_only(offset) && port_side_only(static_cast<word>(offset + 1))) {
         write16_locked(port, value);
         return;
     }

@@ -117,7 +117,7 @@ class Gf1 final : public PortDevice, public SoundSource {
 
     mutable std::mutex lock_;
     ZeroedBuffer<sbyte> memory_{GF1_MAX_MEMORY};
-    ZeroedBuffer<Gf1Tap> taps_{GF1_MAX_MEMORY};  // memory_ as the interpolation reads it
+    ZeroedBuffer<Gf1Tap> taps_{GF1_MAX_MEMORY};             // memory_ as the interpolation reads it
     dword written_low_ = GF1_MAX_MEMORY, written_end_ = 0;  // memory_ written since power-on
     dword stale_low_ = GF1_MAX_MEMORY, stale_end_ = 0;      // and since the taps were made
     dword installed_;

@@ -1,6 +1,12 @@
 #include "platform/gf1_mix.h"
 
 #include <algorithm>
+#include <atomic>
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define VORN_GF1_WIDE 1
+#endif
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -25,7 +31,62 @@ struct Walk {
     }
 };
 
+#ifdef __SSE2__
+// Taps i and k side by side: s_i d_i s_k d_k.
+inline __m128 two_taps(const Gf1Tap* taps, std::uint64_t i, std::uint64_t k) {
+    const __m128 low = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(taps + i)));
+    return _mm_loadh_pi(low, reinterpret_cast<const __m64*>(taps + k));
+}
+#endif
+
+#ifdef VORN_GF1_WIDE
+#define WIDE __attribute__((target("avx512f,avx512vl")))
+
+// The first multiple of four of `count` samples as the loop in
+// gf1_interpolate makes them, with the processor's own conversion of
+// unsigned words to floats (AVX-512), which rounds as that loop's two
+// conversions and sum do; returns how many it made.
+WIDE int interpolate_wide(const Gf1Tap* taps, std::uint64_t pos, std::uint64_t step, float* out, int count) {
+    int j = 0;
+    Walk w0(pos, 4 * step), w1(pos + step, 4 * step), w2(pos + 2 * step, 4 * step), w3(pos + 3 * step, 4 * step);
+    __m128i fractions = _mm_setr_epi32(static_cast<int>(w0.fraction), static_cast<int>(w1.fraction),
+                                       static_cast<int>(w2.fraction), static_cast<int>(w3.fraction));
+    const __m128i fraction_step = _mm_set1_epi32(static_cast<int>(w0.step_low));
+    for (; j + 4 <= count; j += 4) {
+        const __m128 a = two_taps(taps, w0.index, w1.index);
+        const __m128 b = two_taps(taps, w2.index, w3.index);
+        w0.next();
+        w1.next();
+        w2.next();
+        w3.next();
+        const __m128 values = _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));
+        const __m128 deltas = _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
+        _mm_storeu_ps(out + j, _mm_add_ps(values, _mm_mul_ps(deltas, _mm_cvtepu32_ps(fractions))));
+        fractions = _mm_add_epi32(fractions, fraction_step);
+    }
+    return j;
+}
+
+bool cpu_is_wide() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl");
+}
+#endif
+
+std::atomic<bool> wide_allowed{true};
+
+bool wide() {
+#ifdef VORN_GF1_WIDE
+    static const bool has = cpu_is_wide();
+    return has && wide_allowed.load(std::memory_order_relaxed);
+#else
+    return false;
+#endif
+}
+
 }  // namespace
+
+void gf1_allow_wide_vectors(bool allowed) { wide_allowed.store(allowed, std::memory_order_relaxed); }
 
 void gf1_make_taps(const sbyte* mem, Gf1Tap* taps, std::uint32_t first, std::uint32_t last) {
     std::uint32_t a = first;
@@ -54,6 +115,14 @@ void gf1_make_taps(const sbyte* mem, Gf1Tap* taps, std::uint32_t first, std::uin
 }
 
 void gf1_interpolate(const Gf1Tap* taps, std::uint64_t pos, std::uint64_t step, float* __restrict out, int count) {
+#ifdef VORN_GF1_WIDE
+    if (count >= 4 && wide()) {
+        const int done = interpolate_wide(taps, pos, step, out, count);
+        pos += static_cast<std::uint64_t>(done) * step;
+        out += done;
+        count -= done;
+    }
+#endif
     int j = 0;
 #ifdef __SSE2__
     // Four at a time, each of the four from a walk of its own (they do not
@@ -68,10 +137,8 @@ void gf1_interpolate(const Gf1Tap* taps, std::uint64_t pos, std::uint64_t step, 
         const __m128i low_half = _mm_set1_epi32(0xFFFF);
         const __m128 two_pow_16 = _mm_set1_ps(65536.0f);
         for (; j + 4 <= count; j += 4) {
-            const __m128 a = _mm_loadh_pi(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(taps + w0.index))),
-                                          reinterpret_cast<const __m64*>(taps + w1.index));
-            const __m128 b = _mm_loadh_pi(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(taps + w2.index))),
-                                          reinterpret_cast<const __m64*>(taps + w3.index));
+            const __m128 a = two_taps(taps, w0.index, w1.index);
+            const __m128 b = two_taps(taps, w2.index, w3.index);
             w0.next();
             w1.next();
             w2.next();

@@ -32,5 +32,10 @@ void gf1_interpolate(const Gf1Tap* taps, std::uint64_t pos, std::uint64_t step, 
 // order: frame j becomes out + v0[j] x left0 + v1[j] x left1 + ... on the
 // left (right likewise), each sum rounded in turn. Voice k takes part in its
 // first made[k] frames only.
-void gf1_mix(float* out, int frames, const float* const* voices, const int* made, const float* left,
-             const float* right, int count);
+void gf1_mix(float* out, int frames, const float* const* voices, const int* made, const float* left, const float* right,
+             int count);
+
+// On processors with AVX-512 the interpolation converts fractions with a
+// single instruction (the same bits). Tests and benchmarks turn that off to
+// check the plain code as well.
+void gf1_allow_wide_vectors(bool allowed);

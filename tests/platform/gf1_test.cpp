@@ -1,5 +1,6 @@
 // The software GF1 as a device: memory access, voices, volume, pan and mix.
 #include "platform/gf1.h"
+#include "platform/gf1_mix.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -316,31 +318,36 @@ TEST_F(Gf1Test, MixesEveryFrameExactlyAsWorkedOutOneAtATime) {
         seed = seed * 1103515245u + 12345u;
         return static_cast<byte>(seed >> 16);
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        card = std::make_unique<Gf1>();
-        // Every byte written, then some written again, out of order.
-        for (dword a : written) poke(a, random_byte());
-        for (int n = 0; n < 2000; ++n) poke((random_byte() << 4 | random_byte() >> 4) & 4095, random_byte());
-        for (dword a : written) memory[a] = static_cast<sbyte>(peek(a));
-        run(c.active);
-        for (std::size_t v = 0; v < c.voices.size(); ++v) {
-            const Voice& x = c.voices[v];
-            start_voice(static_cast<int>(v), x.start, x.loop, x.end, x.frequency, x.mode, x.volume, x.pan);
-        }
-        Gf1Model model(memory, c.voices, std::max(14, (c.active & 31) + 1), c.rate);
-        int at = 0;
-        for (int chunk : c.chunks) {
-            const std::vector<float> out = render(chunk, c.rate);
-            for (int j = 0; j < chunk; ++j) {
-                float expected[2] = {0.0f, 0.0f};
-                model.frame(expected);
-                ASSERT_EQ(out[2 * j], expected[0]) << "frame " << at + j;
-                ASSERT_EQ(out[2 * j + 1], expected[1]) << "frame " << at + j;
+    // Each case with the fastest code the processor runs and with the plain
+    // code.
+    for (const bool wide : {true, false})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (wide ? ", fastest code" : ", plain code"));
+            gf1_allow_wide_vectors(wide);
+            card = std::make_unique<Gf1>();
+            // Every byte written, then some written again, out of order.
+            for (dword a : written) poke(a, random_byte());
+            for (int n = 0; n < 2000; ++n) poke((random_byte() << 4 | random_byte() >> 4) & 4095, random_byte());
+            for (dword a : written) memory[a] = static_cast<sbyte>(peek(a));
+            run(c.active);
+            for (std::size_t v = 0; v < c.voices.size(); ++v) {
+                const Voice& x = c.voices[v];
+                start_voice(static_cast<int>(v), x.start, x.loop, x.end, x.frequency, x.mode, x.volume, x.pan);
             }
-            at += chunk;
+            Gf1Model model(memory, c.voices, std::max(14, (c.active & 31) + 1), c.rate);
+            int at = 0;
+            for (int chunk : c.chunks) {
+                const std::vector<float> out = render(chunk, c.rate);
+                for (int j = 0; j < chunk; ++j) {
+                    float expected[2] = {0.0f, 0.0f};
+                    model.frame(expected);
+                    ASSERT_EQ(out[2 * j], expected[0]) << "frame " << at + j;
+                    ASSERT_EQ(out[2 * j + 1], expected[1]) << "frame " << at + j;
+                }
+                at += chunk;
+            }
         }
-    }
+    gf1_allow_wide_vectors(true);
 }
 
 TEST_F(Gf1Test, PowerOnClearsWhatWasWritten) {
