@@ -202,6 +202,7 @@ class BitWriter {
         buffer_ = 0;
     }
     void bytes(const std::uint8_t* p, std::size_t n) {
+        if (n == 0) return;  // an empty stored block: `p` may be null
         std::memcpy(next_, p, n);
         next_ += n;
     }

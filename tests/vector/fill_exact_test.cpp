@@ -258,8 +258,9 @@ TEST_F(VectorTest, TriangleFillMatchesTheStepByStepRoutine) {
     auto coordinate = [&](int low, int high) {
         return low + static_cast<int>(random() % static_cast<unsigned>(high - low + 1));
     };
-    // Sizes from single pixels to far larger than the frame.
-    const int spreads[] = {2, 6, 20, 80, 400, 40000};
+    // Sizes from single pixels to far larger than the frame (as far as
+    // 16.16 coordinates reach).
+    const int spreads[] = {2, 6, 20, 80, 400, 32000};
     for (int round = 0; round < 3000; ++round) {
         const int spread = spreads[round % 6];
         const int cx = coordinate(-40, 360), cy = coordinate(-30, 130);
